@@ -58,9 +58,15 @@ SurtaxMapWindow::SurtaxMapWindow(Database &company, SurtaxReport report, QWidget
     };
     m_ui.firstDate = dateField(QStringLiteral("Edit_DataProc1"));
     m_ui.lastDate = dateField(QStringLiteral("Edit_DataProc2"));
-    fields->addWidget(new QLabel(QStringLiteral("Da Data Processamento : "), body()), 0, 0);
+    // Each caption names its date, so the form lights it while the date has the focus.
+    const auto caption = [this](const QString &text, QWidget *field) {
+        auto *l = new QLabel(text, body());
+        l->setBuddy(field);
+        return l;
+    };
+    fields->addWidget(caption(QStringLiteral("Da Data Processamento : "), m_ui.firstDate), 0, 0);
     fields->addWidget(m_ui.firstDate, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("À Data Processamento : "), body()), 1, 0);
+    fields->addWidget(caption(QStringLiteral("À Data Processamento : "), m_ui.lastDate), 1, 0);
     fields->addWidget(m_ui.lastDate, 1, 1);
     fields->setColumnStretch(2, 1);
     outer->addStretch(1);

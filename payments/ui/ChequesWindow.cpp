@@ -35,6 +35,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace zz::payments {
 
 using namespace payments;
@@ -42,6 +44,7 @@ using namespace payments;
 namespace {
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 const QString kSearchHint = QStringLiteral("Tecla <Insert> Procurar");
+constexpr double kMaxMargin = 999;
 
 std::optional<qint64> whole(const QLineEdit *e)
 {
@@ -51,6 +54,12 @@ std::optional<qint64> whole(const QLineEdit *e)
 }
 
 QDate dateOf(const QLineEdit *e) { return DateText::toDate(e->text()).value_or(QDate()); }
+
+// A margin input's whole millimetres; a blank one is 0 (its check refuses what is no number).
+int marginOf(const QLineEdit *e)
+{
+    return static_cast<int>(std::llround(static_cast<const NumberInput *>(e)->number().value_or(0)));
+}
 } // namespace
 
 ChequesWindow::ChequesWindow(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
@@ -100,8 +109,14 @@ ChequesWindow::ChequesWindow(Database &company, QWidget *owner) : SystemForm(own
     m_ui.bankName = new QLabel(body());
     m_ui.bankName->setObjectName(QStringLiteral("LabelBanco"));
     grid->addWidget(m_ui.bankName, 4, 2, 1, 2);
-    m_ui.leftMargin = edit(QStringLiteral("Edit_Left"), QStringLiteral("Margem Esquerda :  "), 5, 0);
-    m_ui.topMargin = edit(QStringLiteral("Edit_Top"), QStringLiteral("Margem do Topo  :  "), 6, 0);
+    // Whole millimetres on the cheque page.
+    const auto margin = [&](const QString &name, const QString &caption, int row) {
+        auto *e = new NumberInput(body(), 0, kMaxMargin);
+        field(e, name, caption, row, 0);
+        return e;
+    };
+    m_ui.leftMargin = margin(QStringLiteral("Edit_Left"), QStringLiteral("Margem Esquerda :  "), 5);
+    m_ui.topMargin = margin(QStringLiteral("Edit_Top"), QStringLiteral("Margem do Topo  :  "), 6);
     grid->addWidget(new QLabel(QStringLiteral("(mm)"), body()), 5, 2);
     m_ui.saveMargins = new QPushButton(QStringLiteral("Gravar"), body());
     m_ui.saveMargins->setObjectName(QStringLiteral("BotGravar"));
@@ -372,6 +387,8 @@ bool ChequesWindow::fieldLeft(QWidget *f)
         }
         return true;
     }
+    if (f == m_ui.leftMargin || f == m_ui.topMargin)
+        return static_cast<NumberInput *>(f)->check();
     if (f == m_ui.firstDate || f == m_ui.lastDate || f == m_ui.chequeDate) {
         auto *e = static_cast<QLineEdit *>(f);
         if (!dateOf(e).isValid()) {
@@ -424,6 +441,9 @@ void ChequesWindow::printCheques()
     const std::optional<qint64> first = whole(m_ui.nextCheque);
     if (!first || *first < 0)
         return refuse(m_ui.nextCheque, QStringLiteral("'%1' não é um número válido").arg(m_ui.nextCheque->text()));
+    // The sheets print at the margins typed: none that is no number.
+    if (!fieldLeft(m_ui.leftMargin) || !fieldLeft(m_ui.topMargin))
+        return;
     if (!Messages::confirm(QStringLiteral("Emissão de Cheques !!! Confirma ?")))
         return;
 
@@ -464,8 +484,8 @@ void ChequesWindow::printCheques()
         m_receipts->close();
         return;
     }
-    const double left = m_ui.leftMargin->text().trimmed().toInt();
-    const double top = m_ui.topMargin->text().trimmed().toInt();
+    const double left = marginOf(m_ui.leftMargin);
+    const double top = marginOf(m_ui.topMargin);
     try {
         const ChequePrint p = readChequePrint(m_company, rq.selection, rq.util, rq.dataCheque);
         for (const QString &m : p.missing)
@@ -485,9 +505,10 @@ void ChequesWindow::printCheques()
 
 void ChequesWindow::storeMargins()
 {
+    if (!fieldLeft(m_ui.leftMargin) || !fieldLeft(m_ui.topMargin))
+        return;
     try {
-        saveChequeMargins(m_company, session().AnoTrabalho, m_ui.leftMargin->text().trimmed().toInt(),
-                          m_ui.topMargin->text().trimmed().toInt());
+        saveChequeMargins(m_company, session().AnoTrabalho, marginOf(m_ui.leftMargin), marginOf(m_ui.topMargin));
     } catch (const Error &e) {
         Messages::error(e.message());
     }

@@ -25,7 +25,7 @@ namespace zz::payments {
 
 MonthClosingWindow::MonthClosingWindow(QWidget *owner) : SystemForm(owner)
 {
-    setObjectName(QStringLiteral("SALF801"));
+    setObjectName(QStringLiteral("TSALF801"));
     setWindowTitle(QStringLiteral("Fecho Mês"));
 
     auto *outer = new QVBoxLayout(body());

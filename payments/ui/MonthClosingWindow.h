@@ -1,4 +1,4 @@
-// SALF801 "Fecho Mês": the open month of the working year and the button that closes it.
+// TSALF801 "Fecho Mês": the open month of the working year and the button that closes it.
 #pragma once
 
 // MonthClosing does the work.

@@ -163,7 +163,6 @@ PayListWindow::PayListWindow(PayType type, Database &company, PayListReport *rep
                                      QStringLiteral("Exportar para Excel (CGD)"));
         m_ui.sepaMessage =
             namedButton(body(), QStringLiteral("SEPA"), QStringLiteral("BotXml"), QStringLiteral("Criação Ficheiro"));
-        m_ui.sepaMessage->setVisible(false);
         buttons->addWidget(m_ui.ps2File);
         buttons->addWidget(m_ui.bankSheet);
         buttons->addWidget(m_ui.sepaMessage);
@@ -237,10 +236,9 @@ void PayListWindow::readRights()
                                           {QStringLiteral("IMPRIMIR")});
     const bool print = r.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S");
     m_ui.preview->setVisible(print);
+    // The spreadsheet and the SEPA message are every user's who can open the window.
     if (m_ui.ps2File)
         m_ui.ps2File->setVisible(print);
-    if (m_ui.sepaMessage)
-        m_ui.sepaMessage->setVisible(print);
 }
 
 void PayListWindow::FormShow()

@@ -23,7 +23,7 @@ namespace zz::payments {
 
 YearClosingWindow::YearClosingWindow(QWidget *owner) : SystemForm(owner)
 {
-    setObjectName(QStringLiteral("SALF802"));
+    setObjectName(QStringLiteral("TSALF802"));
     setWindowTitle(QStringLiteral("Abertura Tabelas Novo Ano"));
 
     auto *outer = new QVBoxLayout(body());

@@ -1,4 +1,4 @@
-// SALF802 "Abertura Tabelas Novo Ano": the year after the working year and the button that opens it.
+// TSALF802 "Abertura Tabelas Novo Ano": the year after the working year and the button that opens it.
 #pragma once
 
 // YearOpening does the work.

@@ -118,8 +118,13 @@ AutomaticMovementsWindow::AutomaticMovementsWindow(Database &company, QWidget *o
     m_ui.employees->horizontalHeader()->setStretchLastSection(true);
     m_ui.employees->verticalHeader()->setVisible(false);
     fitGridColumns(m_ui.employees);
+    auto *employees = new QVBoxLayout;
+    employees->addWidget(m_ui.employees, 1);
+    auto *nav = new QHBoxLayout;
+    addRowMoves(nav, body(), m_ui.employees, [this] { return m_ui.employees->rowCount(); });
+    employees->addLayout(nav);
     auto *grids = new QHBoxLayout;
-    grids->addWidget(m_ui.employees, 3);
+    grids->addLayout(employees, 3);
     outer->addLayout(grids, 1);
 
     m_ui.justificationsPanel = new QGroupBox(QStringLiteral("Justificações Relógio"), body());

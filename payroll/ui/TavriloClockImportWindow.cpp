@@ -151,6 +151,9 @@ TavriloClockImportWindow::TavriloClockImportWindow(Database &company, QWidget *o
                                   this);
     m_ui.clockRows = grid(body(), QStringLiteral("DBGridRelogio"), m_source);
     left->addWidget(m_ui.clockRows, 1);
+    auto *leftMoves = new QHBoxLayout;
+    addRowMoves(leftMoves, body(), m_ui.clockRows, [this] { return m_source->rowCount(); });
+    left->addLayout(leftMoves);
     auto *right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("Processamento em Salários"), body()));
     m_work = new ClockRowsModel({QStringLiteral("Func.Nº"), QStringLiteral("Trs.Nº"), QStringLiteral("Hrs.Extras"),
@@ -159,6 +162,9 @@ TavriloClockImportWindow::TavriloClockImportWindow(Database &company, QWidget *o
                                 this);
     m_ui.workRows = grid(body(), QStringLiteral("DBGridSalarios"), m_work);
     right->addWidget(m_ui.workRows, 1);
+    auto *rightMoves = new QHBoxLayout;
+    addRowMoves(rightMoves, body(), m_ui.workRows, [this] { return m_work->rowCount(); });
+    right->addLayout(rightMoves);
     grids->addLayout(left, 1);
     grids->addLayout(right, 1);
     outer->addLayout(grids, 1);

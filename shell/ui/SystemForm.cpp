@@ -160,8 +160,10 @@ PrintButtons addPrintButtons(QWidget *parent, QBoxLayout *outer)
 void addRowMoves(QBoxLayout *row, QWidget *parent, QTableView *grid, std::function<int()> rowCount)
 {
     const char *const texts[] = {"|<", "<", ">", ">|"};
+    const char *const names[] = {"First", "Prior", "Next", "Last"};
     for (int i = 0; i < 4; ++i) {
         auto *b = new QPushButton(QString::fromLatin1(texts[i]), parent);
+        b->setObjectName(grid->objectName() + QStringLiteral("Navig") + QString::fromLatin1(names[i]));
         b->setFocusPolicy(Qt::NoFocus);
         row->addWidget(b);
         QObject::connect(b, &QPushButton::clicked, grid, [grid, rowCount, i] {

@@ -126,7 +126,8 @@ struct PrintButtons
 PrintButtons addPrintButtons(QWidget *parent, QBoxLayout *outer);
 
 // The grid's move buttons "|<", "<", ">", ">|" (they take no focus), then a stretch, added
-// to `row`: each selects the first, previous, next or last of the `rowCount()` rows.
+// to `row`: each selects the first, previous, next or last of the `rowCount()` rows. They are
+// named after the grid (named first): "<grid>NavigFirst", "...Prior", "...Next", "...Last".
 void addRowMoves(QBoxLayout *row, QWidget *parent, QTableView *grid, std::function<int()> rowCount);
 
 // Upper case as the user types.

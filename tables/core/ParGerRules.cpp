@@ -18,4 +18,13 @@ QString checkRelCliente(const QString &text)
     return text.isEmpty() || text == QLatin1String("0") || text == QLatin1String("1") ? QString() : kMsgRelCliente;
 }
 
+QString rowNotWritten(const QString &table, const QString &year)
+{
+    if (table.compare(QLatin1String("PARGEROBS"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("O Logotipo de %1 não foi gravado.").arg(year);
+    if (table.compare(QLatin1String("EMPRESAQP"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Os Dados da Empresa (Q.P.) não foram gravados.");
+    return QStringLiteral("Os Parâmetros Gerais de %1 não foram gravados.").arg(year);
+}
+
 } // namespace zz::tables

@@ -497,7 +497,7 @@ void GeneralParametersWindow::setUp()
         tab.TRANS.open();
     m_readCodes.clear();
     for (const QString &f : kChecked)
-        m_readCodes.insert(f, tab.PARGER.value(f));
+        m_readCodes.insert(f, edit(f)->text());
     m_ready = true;
     refreshSpins();
     if (may)
@@ -567,15 +567,16 @@ bool GeneralParametersWindow::writeDataset(Dataset &ds)
     if (!ds.isOpen())
         return true;
     try {
-        applyChangedColumns(ds);
+        if (applyChangedColumns(ds).skipped == 0)
+            return true;
+        // The clerk chose to go on without the row: it stays pending, and is named.
+        Messages::error(rowNotWritten(ds.table(), session().AnoTrabalho));
     } catch (const UpdateAborted &) {
-        return false; // the user saw the update-error dialog and stopped
+        // the user saw the update-error dialog and stopped
     } catch (const Error &e) {
         Messages::error(e.message());
-        return false;
     }
-    ds.close();
-    return true;
+    return false;
 }
 
 bool GeneralParametersWindow::FormClose()
@@ -583,6 +584,7 @@ bool GeneralParametersWindow::FormClose()
     if (!m_ready)
         return true;
     TDTTABELAS &tab = DTTABELAS();
+    Dataset *const tables[] = {&tab.PARGER, &tab.PARGEROBS, &tab.EMPRESAQP};
     // A date or number typed and never left (the close box) is refused here, not dropped.
     for (FieldBinder *b : {m_parger, m_obs, m_qp})
         if (!b->checkTyped()) {
@@ -591,32 +593,39 @@ bool GeneralParametersWindow::FormClose()
                     m_ui.pages->setCurrentIndex(i);
             return false;
         }
-    // A coded field changed and never left (the close box) is checked here.
+    // A coded field changed and never left (the close box) is checked here, on what it shows.
     for (const QString &f : kChecked) {
-        const QVariant now = tab.PARGER.value(f);
-        const QVariant then = m_readCodes.value(f);
-        if (now.isNull() == then.isNull() && now.toString() == then.toString())
+        const QString shown = static_cast<QLineEdit *>(control(f))->text();
+        if (shown == m_readCodes.value(f).toString())
             continue;
-        const QString refused = checkField(f, now.toString());
+        const QString refused = checkField(f, shown);
         if (!refused.isEmpty()) {
             refuse(control(f), refused);
             return false;
         }
     }
-    // Each table in its own transaction; what was written stays written.
-    bool ok = writeDataset(tab.PARGER);
-    ok = writeDataset(tab.PARGEROBS) && ok;
-    ok = writeDataset(tab.EMPRESAQP) && ok;
+    // Each table in its own transaction; what was written stays written. The rows stay on
+    // show until the window goes, so that a later close writes what is still pending.
+    bool ok = true;
+    for (Dataset *ds : tables)
+        ok = writeDataset(*ds) && ok;
     if (!ok) {
-        // Back in edit mode on what is still pending, for another try.
-        if (tab.PARGER.isOpen())
-            tab.PARGER.edit();
-        if (tab.PARGEROBS.isOpen())
-            tab.PARGEROBS.edit();
-        if (tab.EMPRESAQP.isOpen())
-            tab.EMPRESAQP.edit();
-        return false;
+        if (!Messages::confirm(kMsgSairSemGravar)) {
+            // Back in edit mode on what is still pending, for another try.
+            for (Dataset *ds : tables)
+                if (ds->isOpen())
+                    ds->edit();
+            return false;
+        }
+        for (Dataset *ds : tables)
+            if (ds->isOpen()) {
+                ds->cancel();
+                ds->cancelUpdates();
+            }
     }
+    for (Dataset *ds : tables)
+        if (ds->isOpen())
+            ds->close();
     if (m_openedTrans)
         tab.TRANS.close();
     m_ready = false;

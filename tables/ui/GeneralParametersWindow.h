@@ -23,7 +23,8 @@ namespace zz::tables {
 // "Parametrização de Base": the working year's general parameters (PARGER), the year's
 // letterhead (PARGEROBS) and the company identification of the legal maps (EMPRESAQP),
 // on seven pages. The rows are created when missing and written only when the window
-// closes, each table in its own transaction; a write that fails keeps the window open.
+// closes, each table in its own transaction; after a write that fails the clerk stays (and a
+// later close writes what is pending) or leaves without it.
 class GeneralParametersWindow : public SystemForm
 {
     Q_OBJECT
@@ -50,7 +51,7 @@ public:
     // "&Procurar" of a transaction field: the transactions look-up, standing on the
     // field's number; the row it is left on goes into that field.
     void pickTransaction(QLineEdit *field);
-    // Writes the three rows; false keeps the window open.
+    // Writes the three rows; after a failure, false unless the clerk leaves without them.
     bool FormClose() override;
 
 protected:
@@ -65,7 +66,7 @@ private:
     QString checkField(const QString &field, const QString &text) const;
     void refreshSpins();
     // Writes one table's pending changes; a failure is shown (the update-error dialog or the
-    // database's message) and leaves them pending.
+    // database's message, or which row was left out) and leaves them pending.
     bool writeDataset(Dataset &ds);
 
     QHash<QString, QWidget *> m_controls; // by column
@@ -75,7 +76,7 @@ private:
     FieldBinder *m_obs = nullptr;
     FieldBinder *m_qp = nullptr;
     RightsFlags m_rights;
-    QVariantMap m_readCodes; // the checked PARGER columns as the row stood when opened
+    QVariantMap m_readCodes; // the checked fields' texts as the row stood when opened
     bool m_showingSpins = false;
     bool m_ready = false; // the rows are in edit mode
     bool m_openedTrans = false;

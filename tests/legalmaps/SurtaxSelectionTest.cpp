@@ -5,11 +5,14 @@
 #include "legalmaps/ui/SurtaxSelectionPanel.h"
 #include "platform/Messages.h"
 #include "shell/jobs/Rights.h"
+#include "shell/ui/SystemForm.h"
 #include "tests/payroll/PayrollCompany.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +98,30 @@ TEST_F(SurtaxSelection, ProposesTheWorkingMonthToItsLastDay)
     EXPECT_EQ(w.controls().firstDate->text(), QStringLiteral("01/04/2024"));
     EXPECT_EQ(w.controls().lastDate->text(), QStringLiteral("30/04/2024"));
     EXPECT_TRUE(w.controls().preview->isVisible());
+
+    // Each date's caption is lit while its date has the focus.
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const auto captionOf = [&w](QWidget *field) -> QLabel * {
+        for (QLabel *l : w.findChildren<QLabel *>())
+            if (l->buddy() == field)
+                return l;
+        return nullptr;
+    };
+    QLabel *from = captionOf(w.controls().firstDate);
+    QLabel *to = captionOf(w.controls().lastDate);
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    EXPECT_EQ(from->text(), QStringLiteral("Da Data Processamento : "));
+    EXPECT_EQ(to->text(), QStringLiteral("À Data Processamento : "));
+    for (QLineEdit *field : {w.controls().lastDate, w.controls().firstDate}) {
+        field->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(from->palette().color(QPalette::Window),
+                  field == w.controls().firstDate ? zz::focusColour() : zz::windowColour());
+        EXPECT_EQ(to->palette().color(QPalette::Window),
+                  field == w.controls().lastDate ? zz::focusColour() : zz::windowColour());
+    }
 }
 
 TEST_F(SurtaxSelection, RefusesABadRangeWithItsMessage)

@@ -4,6 +4,8 @@
 #include "data/DataModules.h"
 #include "data/UnitDtTabelas.h"
 #include "payments/ui/MonthClosingWindow.h"
+#include "payments/ui/YearClosingWindow.h"
+#include "shell/core/MenuDefinition.h"
 #include "shell/ui/SystemForm.h"
 #include "tests/payments/ClosingSession.h"
 
@@ -209,4 +211,18 @@ TEST_F(MonthClosingTest, AReceiptMadeWhileTheClerkAnswersKeepsTheMonthOpen)
     EXPECT_EQ(r.outcome, pay::MonthClosing::Outcome::OpenReceipts);
     EXPECT_EQ(r.openReceipts, 1);
     EXPECT_EQ(c.openMonth(), 3);
+}
+
+// The closing windows carry the form codes the menu names them by.
+TEST(ClosingWindows, CarryTheMenusFormCodes)
+{
+    ClosingSession c;
+    const zz::payments::MonthClosingWindow month;
+    const zz::payments::YearClosingWindow year;
+    ASSERT_NE(zz::findCommand(QStringLiteral("PROCP001")), nullptr);
+    ASSERT_NE(zz::findCommand(QStringLiteral("PROCP002")), nullptr);
+    EXPECT_EQ(month.objectName(), zz::findCommand(QStringLiteral("PROCP001"))->dataForm);
+    EXPECT_EQ(year.objectName(), zz::findCommand(QStringLiteral("PROCP002"))->dataForm);
+    EXPECT_EQ(month.objectName(), QStringLiteral("TSALF801"));
+    EXPECT_EQ(year.objectName(), QStringLiteral("TSALF802"));
 }

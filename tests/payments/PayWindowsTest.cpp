@@ -169,13 +169,16 @@ TEST_F(PayWindows, ThePs2ButtonAsksThenWritesTheFileAndShowsIt)
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Não foram encontrados movimentos")});
     EXPECT_FALSE(w.controls().ps2Panel->isVisible());
 
-    // Without the print right the button is not shown.
+    // Without the print right the list and the PS2 file are not shown; the spreadsheet and the
+    // SEPA message still are.
     printRight = QStringLiteral("N");
     w.close();
     zz::payments::BankTransferWindow w2(db);
     showAndWait(w2);
+    EXPECT_FALSE(w2.controls().preview->isVisible());
     EXPECT_FALSE(w2.controls().ps2File->isVisible());
-    EXPECT_FALSE(w2.controls().sepaMessage->isVisible());
+    EXPECT_TRUE(w2.controls().bankSheet->isVisible());
+    EXPECT_TRUE(w2.controls().sepaMessage->isVisible());
     w2.close();
 }
 
@@ -253,5 +256,45 @@ TEST_F(PayWindows, TheChequeWindowNumbersFromTheFirstFormAndShowsTheNextUnusedNu
     w.storeMargins();
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT ULTMES FROM PARGER")).toInt(), 6);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT LEFTMARG FROM PARGER")).toInt(), 20);
+    w.close();
+}
+
+// The margins are whole millimetres: a text that is none, or out of range, is refused as the
+// field is left, and neither "Gravar" nor the cheques take it.
+TEST_F(PayWindows, TheChequeMarginsRefuseWhatIsNoWholeMillimetre)
+{
+    db.exec(QStringLiteral("UPDATE PARGER SET ULTMES = 5, LEFTMARG = 16, TOPMARG = 3"));
+    zz::session().DataProc = QDateTime(QDate(2024, 5, 31), QTime(0, 0));
+    zz::payments::ChequesWindow w(db);
+    int printed = 0;
+    w.chequeSink = [&](const zz::report::PageModel &, double, double) { ++printed; };
+    showAndWait(w);
+    ASSERT_EQ(w.controls().leftMargin->text(), QStringLiteral("16"));
+    for (const char *bad : {"abc", "1e99", "12,5", "-5", "1000"}) {
+        SCOPED_TRACE(bad);
+        messages.shown.clear();
+        messages.confirmed.clear();
+        typeAndLeave(w.controls().leftMargin, QString::fromLatin1(bad));
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_TRUE(messages.shown.front().startsWith(QStringLiteral("'%1' não é").arg(QString::fromLatin1(bad))))
+            << messages.shown.front().toStdString();
+        EXPECT_TRUE(w.controls().leftMargin->hasFocus());
+        messages.shown.clear();
+        w.controls().saveMargins->click();
+        EXPECT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT LEFTMARG FROM PARGER")).toDouble(), 16.0);
+        messages.shown.clear();
+        w.controls().nextCheque->setText(QStringLiteral("0"));
+        w.printCheques();
+        EXPECT_EQ(messages.shown.size(), 1);
+        EXPECT_TRUE(messages.confirmed.isEmpty());
+    }
+    EXPECT_EQ(printed, 0);
+    typeAndLeave(w.controls().leftMargin, QStringLiteral("18"));
+    messages.shown.clear();
+    w.controls().saveMargins->click();
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT LEFTMARG FROM PARGER")).toDouble(), 18.0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT TOPMARG FROM PARGER")).toDouble(), 3.0);
     w.close();
 }

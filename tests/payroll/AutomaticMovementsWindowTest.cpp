@@ -83,6 +83,15 @@ TEST_F(AutomaticMovementsWindow, SetUpAndRights)
     EXPECT_TRUE(w.controls().salaries->isChecked());
     EXPECT_FALSE(w.controls().holidayPay->isChecked());
     EXPECT_EQ(w.controls().employees->rowCount(), 2); // the inactive employee is not listed
+    // The navigator under the employees' grid.
+    for (const auto &[button, row] : {std::pair{"DBGrid1NavigLast", 1}, std::pair{"DBGrid1NavigPrior", 0},
+                                      std::pair{"DBGrid1NavigNext", 1}, std::pair{"DBGrid1NavigFirst", 0}}) {
+        auto *b = w.findChild<QPushButton *>(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        EXPECT_TRUE(b->isVisible()) << button;
+        b->click();
+        EXPECT_EQ(w.controls().employees->currentRow(), row) << button;
+    }
     EXPECT_TRUE(w.controls().process->isVisible());
     EXPECT_TRUE(w.controls().annul->isVisible());
     EXPECT_TRUE(w.controls().remove->isVisible());

@@ -71,6 +71,20 @@ TEST_F(DatabaseClockWindow, ShowsTheMonthsRowsAndProcessarImportsThem)
     EXPECT_EQ(w.controls().workRows->model()->rowCount(), 2);
     EXPECT_EQ(w.controls().workRows->model()->index(0, 2).data().toString(), QStringLiteral("2,00"));
     EXPECT_EQ(w.controls().progress->value(), 100);
+    // Each grid has its navigator, which moves that grid only.
+    for (QTableView *grid : {w.controls().clockRows, w.controls().workRows}) {
+        QTableView *other = grid == w.controls().clockRows ? w.controls().workRows : w.controls().clockRows;
+        other->setCurrentIndex(other->model()->index(0, 0));
+        for (const auto &[button, row] : {std::pair{"NavigLast", 1}, std::pair{"NavigPrior", 0},
+                                          std::pair{"NavigNext", 1}, std::pair{"NavigFirst", 0}}) {
+            auto *b = w.findChild<QPushButton *>(grid->objectName() + QLatin1String(button));
+            ASSERT_NE(b, nullptr) << button;
+            EXPECT_TRUE(b->isVisible()) << button;
+            b->click();
+            EXPECT_EQ(grid->currentIndex().row(), row) << button;
+            EXPECT_EQ(other->currentIndex().row(), 0) << button;
+        }
+    }
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM RECMOVIM WHERE TIPMOV = 'A'")), 2);
 }
 

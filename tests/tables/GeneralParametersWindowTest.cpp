@@ -1,4 +1,6 @@
 #include "tables/ui/GeneralParametersWindow.h"
+#include "data/UpdateErrorPrompt.h"
+#include "data/ui/UpdateErrorDialog.h"
 #include "payroll/jobs/AutomaticMovements.h"
 #include "payroll/store/ReceiptRunStore.h"
 #include "platform/Format.h"
@@ -70,6 +72,48 @@ void answerLookup(const QString &to, QString *seenCurrent = nullptr)
         d->accept();
     });
 }
+
+// Makes the database refuse every insert and update of `table` until dropped.
+struct RefusedTable
+{
+    RefusedTable(zz::Database &db, const QString &table) : db(db), table(table)
+    {
+        if (zz::test::usePostgres()) {
+            db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION recusa() RETURNS trigger AS $$ BEGIN "
+                                   "RAISE EXCEPTION 'recusado'; END; $$ LANGUAGE plpgsql"));
+            db.exec(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT OR UPDATE ON %1 FOR EACH ROW "
+                                   "EXECUTE FUNCTION recusa()")
+                        .arg(table));
+        } else {
+            for (const char *op : {"INSERT", "UPDATE"})
+                db.exec(
+                    QStringLiteral("CREATE TRIGGER recusa_%1 BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'recusado'); "
+                                   "END")
+                        .arg(QLatin1String(op), table));
+        }
+    }
+    void drop()
+    {
+        if (zz::test::usePostgres()) {
+            db.exec(QStringLiteral("DROP TRIGGER recusa ON %1").arg(table));
+        } else {
+            for (const char *op : {"INSERT", "UPDATE"})
+                db.exec(QStringLiteral("DROP TRIGGER recusa_%1").arg(QLatin1String(op)));
+        }
+    }
+    zz::Database &db;
+    QString table;
+};
+
+// The update-error dialog's answer, for as long as this lives.
+struct UpdateErrorAnswer
+{
+    explicit UpdateErrorAnswer(zz::UpdateAction a)
+    {
+        zz::setUpdateErrorPrompt([a](zz::Dataset &, const zz::DbError &, zz::UpdateKind) { return a; });
+    }
+    ~UpdateErrorAnswer() { zz::installUpdateErrorDialog(); }
+};
 
 } // namespace
 
@@ -414,4 +458,86 @@ TEST(GeneralParameters, ATextThatIsNoDateOrNumberIsRefusedAndNothingIsStored)
     EXPECT_EQ(q.value(1).toDouble(), 820.0);
     EXPECT_TRUE(q.value(2).isNull());
     EXPECT_EQ(q.value(3).toInt(), 3);
+}
+
+// A table that refuses its write: the clerk is told, may stay (the rows stay on show, and a
+// later close writes what is pending) or leave without it; "&Ignorar" names what was left out.
+TEST(GeneralParameters, AFailedWriteLeavesTheWindowClosable)
+{
+    struct Case
+    {
+        const char *table;
+        std::optional<zz::UpdateAction> answer; // the update-error dialog's; none for EMPRESAQP
+        bool escape;                            // the second close is Escape, not the close box
+    };
+    for (const Case &c : {Case{"EMPRESAQP", std::nullopt, false}, Case{"PARGEROBS", zz::UpdateAction::Abort, true},
+                          Case{"PARGER", zz::UpdateAction::Skip, false}}) {
+        SCOPED_TRACE(c.table);
+        TablesSession s;
+        zz::Database &db = s.payroll();
+        db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, MODRECIBO, CONTAB) VALUES ('2024', 1, '2', 'N')"));
+        db.exec(QStringLiteral("INSERT INTO PARGEROBS (ANO) VALUES ('2024')"));
+        db.exec(QStringLiteral("INSERT INTO EMPRESAQP (REGISTO) VALUES (1)"));
+        RefusedTable refused(db, QString::fromLatin1(c.table));
+        std::optional<UpdateErrorAnswer> answer;
+        if (c.answer)
+            answer.emplace(*c.answer);
+        OpenParameters o;
+        GeneralParametersWindow &f = o.form;
+        type(f.edit(QStringLiteral("LOCEMICHQ")), QStringLiteral("Porto"));
+        type(f.edit(QStringLiteral("LOGODES1")), QStringLiteral("Empresa Demo"));
+        type(f.edit(QStringLiteral("NOME")), QStringLiteral("Demo, Lda"));
+        const auto stored = [&db](const char *sql) { return db.scalar(QString::fromLatin1(sql)).toString(); };
+
+        // Staying: what could be written is, the rest stays pending and on show.
+        s.messages.answers = {false};
+        f.close();
+        QApplication::processEvents();
+        ASSERT_TRUE(f.isVisible());
+        EXPECT_EQ(s.messages.confirmed, QStringList{zz::kMsgSairSemGravar});
+        if (c.answer == zz::UpdateAction::Skip)
+            EXPECT_EQ(s.messages.shown, QStringList{rowNotWritten(QStringLiteral("PARGER"), QStringLiteral("2024"))});
+        else if (!c.answer)
+            EXPECT_EQ(s.messages.shown.size(), 1); // the database's refusal
+        else
+            EXPECT_TRUE(s.messages.shown.isEmpty()); // the update-error dialog said it
+        EXPECT_EQ(stored("SELECT NOME FROM EMPRESAQP WHERE REGISTO = 1").isEmpty(),
+                  c.table == std::string("EMPRESAQP"));
+        EXPECT_EQ(stored("SELECT LOGODES1 FROM PARGEROBS WHERE ANO = '2024'").isEmpty(),
+                  c.table == std::string("PARGEROBS"));
+        EXPECT_EQ(stored("SELECT LOCEMICHQ FROM PARGER WHERE ANO = '2024'").isEmpty(),
+                  c.table == std::string("PARGER"));
+        EXPECT_EQ(f.edit(QStringLiteral("MODRECIBO"))->text(), QStringLiteral("2"));
+        EXPECT_EQ(f.edit(QStringLiteral("LOCEMICHQ"))->text(), QStringLiteral("Porto"));
+        EXPECT_EQ(f.edit(QStringLiteral("NOME"))->text(), QStringLiteral("Demo, Lda"));
+
+        if (c.answer == zz::UpdateAction::Skip) {
+            // Leaving without it: the window goes, the row as it was.
+            s.messages.shown.clear();
+            s.messages.confirmed.clear();
+            s.messages.answers = {true};
+            f.close();
+            EXPECT_FALSE(f.isVisible());
+            EXPECT_EQ(s.messages.confirmed, QStringList{zz::kMsgSairSemGravar});
+            EXPECT_TRUE(stored("SELECT LOCEMICHQ FROM PARGER WHERE ANO = '2024'").isEmpty());
+            EXPECT_FALSE(zz::DTTABELAS().PARGER.isOpen());
+            continue;
+        }
+        // The database takes writes again: the next close writes what was pending and goes.
+        refused.drop();
+        s.messages.shown.clear();
+        s.messages.confirmed.clear();
+        if (c.escape)
+            QTest::keyClick(&f, Qt::Key_Escape);
+        else
+            f.close();
+        QApplication::processEvents();
+        EXPECT_FALSE(f.isVisible()) << s.messages.shown.join(u'|').toStdString();
+        EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+        EXPECT_TRUE(s.messages.confirmed.isEmpty());
+        EXPECT_EQ(stored("SELECT NOME FROM EMPRESAQP WHERE REGISTO = 1"), QStringLiteral("Demo, Lda"));
+        EXPECT_EQ(stored("SELECT LOGODES1 FROM PARGEROBS WHERE ANO = '2024'"), QStringLiteral("Empresa Demo"));
+        EXPECT_EQ(stored("SELECT LOCEMICHQ FROM PARGER WHERE ANO = '2024'"), QStringLiteral("Porto"));
+        EXPECT_EQ(stored("SELECT MODRECIBO FROM PARGER WHERE ANO = '2024'"), QStringLiteral("2"));
+    }
 }

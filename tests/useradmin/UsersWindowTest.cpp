@@ -257,3 +257,52 @@ TEST(UsersForm, AUserOpenedHereStartsThePayrollProgramWithItsPassword)
     EXPECT_EQ(s.messages.shown, QStringList{zz::kMsgPasswordInvalida});
     start.end();
 }
+
+// Leaving with a row that cannot be written says why and asks; "No" stays on it, "Yes" goes
+// without it: a new user without a password, and a change the database refuses.
+TEST(UsersForm, ClosingWithARowThatCannotBeWrittenAsksToLeaveWithoutIt)
+{
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "no password");
+        Company c;
+        if (refused)
+            useradmintest::refuse(*c.payroll, QStringLiteral("UTILIZADORES"), QStringLiteral("INSERT"));
+        UsersForm f(c);
+        click(f.form.controls().insert);
+        QTest::keyClicks(f.form.controls().code, QStringLiteral("ana"));
+        QTest::keyClick(f.form.controls().code, Qt::Key_Tab);
+        QTest::keyClicks(f.edit("NOM"), QStringLiteral("Ana Silva"));
+        if (refused) {
+            clickField(f.form.controls().password);
+            QTest::keyClicks(f.form.controls().password, QStringLiteral("abc"));
+            clickField(f.edit("NOM"));
+        }
+        for (const bool escape : {false, true}) {
+            c.messages.shown.clear();
+            c.messages.confirmed.clear();
+            c.messages.answers = {false};
+            if (escape)
+                QTest::keyClick(&f.form, Qt::Key_Escape);
+            else
+                f.form.close();
+            QApplication::processEvents();
+            ASSERT_TRUE(f.form.isVisible());
+            ASSERT_EQ(c.messages.shown.size(), 1);
+            if (refused)
+                EXPECT_TRUE(c.messages.shown.front().contains(QStringLiteral("recusado")));
+            else
+                EXPECT_EQ(c.messages.shown.front(), kMsgUserWithoutPassword);
+            EXPECT_EQ(c.messages.confirmed, QStringList{zz::kMsgSairSemGravar});
+            if (!refused) {
+                EXPECT_TRUE(f.form.controls().password->hasFocus());
+            }
+        }
+        EXPECT_EQ(f.form.users().value(QStringLiteral("NOM")).toString(), QStringLiteral("Ana Silva"));
+
+        c.messages.answers = {true};
+        f.form.close();
+        EXPECT_FALSE(f.form.isVisible());
+        EXPECT_EQ(f.users(), 1);
+        EXPECT_FALSE(f.form.users().isOpen());
+    }
+}

@@ -12,6 +12,8 @@ inline const QString kMsgNoPayrollDatabase = QStringLiteral("Base de Dados Zaziz
 inline const QString kMsgNoUserAdminAccess = QStringLiteral("Utilizador sem acesso à gestão de utilizadores");
 inline const QString kMsgOneSupervisorNeeded = QStringLiteral("Tem de existir pelo menos um Super Utilizador");
 inline const QString kMsgUserExists = QStringLiteral("UTILIZADOR JÁ FOI ABERTO ... <ENTER>");
+// Why a new user cannot be written.
+inline const QString kMsgUserWithoutPassword = QStringLiteral("Utilizador sem Palavra Passe ... não pode ser gravado");
 inline const QString kMsgTypeYesNo = QStringLiteral("Digite ... [S..N]");
 inline const QString kMsgTypeZeroToTwo = QStringLiteral("Digite ... [0..2]");
 inline const QString kMsgTypeUpgradeYesNo = QStringLiteral("Digite [S ... N] ...");

@@ -376,12 +376,17 @@ void UsersWindow::removeCurrentUser()
 }
 
 // ---------------------------------------------------------------------------------------
-bool UsersWindow::newUserHasPassword()
+bool UsersWindow::lacksPassword() const
 {
     if (!m_users->isOpen() || m_users->recNo() < 0)
-        return true;
+        return false;
     const bool isNew = m_users->state() == Dataset::State::Insert || m_users->updateStatus() == UpdateStatus::Inserted;
-    if (!isNew || !m_users->value(kNewPasswordField).isNull())
+    return isNew && m_users->value(kNewPasswordField).isNull();
+}
+
+bool UsersWindow::newUserHasPassword()
+{
+    if (!lacksPassword())
         return true;
     Messages::beep();
     focusControl(m_ui.password);
@@ -463,13 +468,25 @@ void UsersWindow::passwordExit()
 bool UsersWindow::writeAndClose()
 {
     if (m_users->isOpen()) {
-        if (!newUserHasPassword())
-            return false;
-        ++m_quiet;
-        const bool written = writeChanges();
-        --m_quiet;
-        if (!written)
-            return false;
+        // What cannot be written is said, and the clerk may leave without it.
+        const bool noPassword = lacksPassword();
+        bool written = false;
+        if (noPassword) {
+            Messages::error(kMsgUserWithoutPassword);
+        } else {
+            ++m_quiet;
+            written = writeChanges();
+            --m_quiet;
+        }
+        if (!written) {
+            if (!Messages::confirm(kMsgSairSemGravar)) {
+                if (noPassword)
+                    focusControl(m_ui.password);
+                return false;
+            }
+            m_users->cancel();
+            m_users->cancelUpdates();
+        }
         m_users->close();
     }
     m_activations = 0;

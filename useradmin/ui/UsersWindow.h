@@ -55,7 +55,8 @@ public:
     void leaveCode();
     void cancelChanges();
     void removeCurrentUser();
-    // Writes what is pending and closes the dataset; false keeps the window open.
+    // Writes what is pending and closes the dataset; what cannot be written is said, and
+    // false keeps the window open unless the clerk leaves without it.
     bool writeAndClose();
 
 protected:
@@ -73,6 +74,8 @@ private:
     // A new user is written only with a password: false after the beep, the password
     // edit focused.
     bool newUserHasPassword();
+    // The row being written is a new user without a password.
+    bool lacksPassword() const;
     // Writes the cached changes; false after the error (the rows stay as typed).
     bool writeChanges();
     void reopen();
