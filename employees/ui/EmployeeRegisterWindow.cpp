@@ -28,6 +28,7 @@
 #include "employees/ui/SalaryChangeWindow.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
+#include "platform/FileDialogs.h"
 #include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
@@ -44,7 +45,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -388,9 +388,8 @@ EmployeeRegisterWindow::EmployeeRegisterWindow(QWidget *owner) : SystemForm(owne
     connect(m_ui.chooseScanner, &QPushButton::clicked, this, &EmployeeRegisterWindow::pickScanner);
     connect(m_ui.removePhoto, &QPushButton::clicked, this, &EmployeeRegisterWindow::deletePhoto);
     pickPhotoFile = [](QWidget *parent) {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("Localizar Fotografia"), rootFolder(),
-                                            QStringLiteral("Fotografias (*.bmp *.jpg *.jpeg)"), nullptr,
-                                            QFileDialog::DontUseNativeDialog);
+        return files::openFileName(parent, QStringLiteral("Localizar Fotografia"), rootFolder(),
+                                   QStringLiteral("Fotografias (*.bmp *.jpg *.jpeg)"));
     };
 
     auto *toolbar = new QHBoxLayout;
