@@ -533,7 +533,13 @@ QLineEdit *EmployeeRegisterWindow::addField(QGridLayout *grid, int row, int col,
         e->setMaxLength(type.mid(8, type.size() - 9).toInt());
     e->setObjectName(QStringLiteral("Edit_") + field);
     markBound(e, func(), field);
-    grid->addWidget(e, row, col + 1);
+    // A long text with no look-up beside it (the address, the e-mail) takes the look-up's
+    // columns too, so that it shows whole.
+    const bool longText = type.startsWith(QLatin1String("varchar(")) && e->maxLength() >= 25;
+    if (longText && !searches().contains(field) && !tableCommands().contains(field))
+        grid->addWidget(e, row, col + 1, 1, 3);
+    else
+        grid->addWidget(e, row, col + 1);
     if (upperCaseFields().contains(field))
         setUpperCase(e);
     e->installEventFilter(this);
