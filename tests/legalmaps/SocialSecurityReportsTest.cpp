@@ -126,12 +126,12 @@ TEST_F(SocialSecurityReports, MapPrintsAnEmployeeOnceThenDittoMarks)
                      QStringLiteral("34,75"), QStringLiteral("361,40"), QStringLiteral("0"), QStringLiteral("4")}));
 }
 
-// A name of the full 60 characters stays in its column, the titles stand apart, and each
+// A name of the most characters a name holds stays in its column, the titles stand apart, and each
 // total's sign sits in its own column under "S", not after the amount.
 TEST_F(SocialSecurityReports, MapKeepsEachTextInItsColumn)
 {
-    const QString name = QStringLiteral("MARIA DA CONCEIÇÃO DOS SANTOS PEREIRA RODRIGUES DE ALBUQUERQ");
-    ASSERT_EQ(name.size(), 60);
+    const QString name = QStringLiteral("MARIA DA CONCEIÇÃO DOS SANTOS ALBUQUERQU");
+    ASSERT_EQ(name.size(), 40); // the most FUNC.NOME holds
     addWorker(3, 7, name);
     addLine(addReceipt(3, 7), 1, 1000, 0);
     SocialSecurityRequest rq{QStringLiteral("ANA"), kYear, kOpenMonth, 3, 0, 999999999, false};
