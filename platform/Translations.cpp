@@ -81,6 +81,34 @@ public:
             {"QAbstractFileIconProvider", "Drive", "Unidade"},
             {"QAbstractFileIconProvider", "File Folder", "Pasta de Ficheiros"},
             {"QAbstractFileIconProvider", "Shortcut", "Atalho"},
+            {"QFileSystemModel", "Computer", "Computador"},
+            {"QFileSystemModel", "Date Modified", "Data de Modificação"},
+            // The print dialog and its printer's properties, where Brazilian Portuguese, asked
+            // after these, has words of its own.
+            {"QPrintDialog", "&Print", "&Imprimir"},
+            {"QPrintDialog", "&Options >>", "&Opções >>"},
+            {"QPrintDialog", "&Options <<", "&Opções <<"},
+            {"QPrintDialog", "Print to File (PDF)", "Imprimir para Ficheiro (PDF)"},
+            {"QPrintDialog", "Local file", "Ficheiro local"},
+            {"QPrintDialog", "Write PDF file", "Escrever ficheiro PDF"},
+            {"QPrintWidget", "&Name:", "&Nome:"},
+            {"QPrintWidget", "P&roperties", "P&ropriedades"},
+            {"QPrintWidget", "Location:", "Localização:"},
+            {"QPrintWidget", "Preview", "Pré-visualização"},
+            {"QPrintWidget", "Type:", "Tipo:"},
+            {"QPrintWidget", "Output &file:", "&Ficheiro de saída:"},
+            {"QPrintSettingsOutput", "Output Settings", "Definições de saída"},
+            {"QPrintSettingsOutput", "Current Page", "Página actual"},
+            {"QPrintSettingsOutput", "Color Mode", "Modo de cor"},
+            {"QPrintSettingsOutput", "Color", "A cores"},
+            {"QPrintSettingsOutput", "Grayscale", "Tons de cinzento"},
+            {"QPrintSettingsOutput", "Double Sided Printing", "Impressão frente e verso"},
+            {"QPrintPropertiesDialog", "Printer Properties", "Propriedades da Impressora"},
+            {"QPrintPropertiesDialog", "Job Options", "Opções do trabalho"},
+            {"QPageSetupWidget", "Page Layout", "Disposição da página"},
+            {"QCupsJobWidget", "Job", "Trabalho"},
+            {"QCupsJobWidget", "Job Control", "Controlo do trabalho"},
+            {"QCupsJobWidget", "Job priority:", "Prioridade do trabalho:"},
         };
         for (const auto &row : table)
             m_texts.insert(key(row[0], row[1]), QString::fromUtf8(row[2]));
@@ -100,6 +128,7 @@ private:
     QHash<QByteArray, QString> m_texts;
 };
 
+std::unique_ptr<QTranslator> g_brazil;
 std::unique_ptr<QTranslator> g_own;
 std::unique_ptr<QTranslator> g_qt;
 
@@ -107,17 +136,24 @@ std::unique_ptr<QTranslator> g_qt;
 
 bool installPortugueseTexts(const QString &folder)
 {
-    for (auto *t : {&g_qt, &g_own}) {
+    for (auto *t : {&g_qt, &g_own, &g_brazil}) {
         if (*t) {
             QCoreApplication::removeTranslator(t->get());
             t->reset();
         }
     }
-    // The translator installed last is asked first: Qt's catalogue, then ours.
+    // The translator installed last is asked first: Qt's European catalogue, then ours, then
+    // Qt's Brazilian one for what neither holds (the print dialog's options, the printer's
+    // properties): Portuguese rather than English.
+    const QString where = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+    auto brazil = std::make_unique<QTranslator>();
+    if (brazil->load(QStringLiteral("qtbase_pt_BR"), where)) {
+        g_brazil = std::move(brazil);
+        QCoreApplication::installTranslator(g_brazil.get());
+    }
     g_own = std::make_unique<OwnQtTexts>();
     QCoreApplication::installTranslator(g_own.get());
     auto qt = std::make_unique<QTranslator>();
-    const QString where = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
     if (!qt->load(QStringLiteral("qt_pt_PT"), where))
         return false;
     g_qt = std::move(qt);

@@ -22,7 +22,7 @@ using report::VectorRowSource;
 
 namespace {
 
-const QString kSelect = QStringLiteral("ESTABEL, CODIGO, NOME, TIPOFUNC, ACTIVIDADE, CATEGORIA, NOMEFOTO");
+const QString kSelect = QStringLiteral("ESTABEL, CODIGO, NOME, TIPOFUNC, ACTIVIDADE, ACTUAL, CATEGORIA, NOMEFOTO");
 
 QString employeeColumns(ListingKind kind)
 {

@@ -18,6 +18,7 @@
 #include "shell/jobs/Rights.h"
 #include "shell/ui/EmployeePhoto.h"
 #include "shell/ui/FieldWatch.h"
+#include "shell/ui/LineChart.h"
 #include "shell/ui/LookupDialog.h"
 
 #include <QAction>
@@ -225,25 +226,14 @@ AnnualConsultWindow::AnnualConsultWindow(Database &company, QWidget *owner) : Sy
     }
     connect(m_ui.tabs, &QTabWidget::currentChanged, this, [this] { tabChanged(); });
 
-    m_ui.series = new QLineSeries;
-    m_ui.series->setPen(QPen(Qt::red, 2));
-    m_ui.series->setPointsVisible(false);
-    m_ui.series->setPointLabelsVisible(true);
-    m_ui.series->setPointLabelsFormat(QStringLiteral("@yPoint"));
-    auto *chart = new QChart;
-    chart->addSeries(m_ui.series);
-    chart->legend()->hide();
-    auto *axisX = new QBarCategoryAxis(chart);
     QStringList labels;
     for (int m = 1; m <= 12; ++m)
         labels << Format::monthName(m).left(3);
-    axisX->append(labels);
-    chart->addAxis(axisX, Qt::AlignBottom);
-    m_ui.series->attachAxis(axisX);
-    auto *axisY = new QValueAxis(chart);
-    chart->addAxis(axisY, Qt::AlignLeft);
-    m_ui.series->attachAxis(axisY);
-    m_ui.chart = new QChartView(chart, body());
+    m_ui.chart = lineChart(body(), labels, &m_ui.series);
+    m_ui.series->setPen(QPen(Qt::red, 2));
+    m_ui.series->setPointsVisible(false);
+    // The value marks in the system's number format ("991,7"), not Qt's ("991.7").
+    m_ui.chart->pointLabel = &AnnualConsultWindow::pointLabel;
     m_ui.chart->setObjectName(QStringLiteral("Chart1"));
     m_ui.chart->setMinimumHeight(200);
     right->addWidget(m_ui.chart, 1);
@@ -256,6 +246,17 @@ AnnualConsultWindow::AnnualConsultWindow(Database &company, QWidget *owner) : Sy
 }
 
 AnnualConsultWindow::~AnnualConsultWindow() = default;
+
+QString AnnualConsultWindow::pointLabel(double value)
+{
+    // Grouped, and only the decimals the value has: "1.234,5", "991,7", "8".
+    QString text = Format::number(value, 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char(',')))
+        text.chop(1);
+    return text;
+}
 
 QLabel *AnnualConsultWindow::total(const QString &name) const { return m_totals.value(name); }
 

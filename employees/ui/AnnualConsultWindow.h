@@ -13,7 +13,6 @@
 
 #include <functional>
 
-class QChartView;
 class QLabel;
 class QLineEdit;
 class QLineSeries;
@@ -27,6 +26,7 @@ namespace zz {
 
 class Database;
 class FieldWatch;
+class LineChartView;
 
 namespace employees {
 
@@ -52,10 +52,12 @@ public:
         QLabel *photo = nullptr;
         QTabWidget *tabs = nullptr;
         QTableView *grids[4] = {};
-        QChartView *chart = nullptr;
+        LineChartView *chart = nullptr;
         QLineSeries *series = nullptr;
     };
     const Controls &controls() const { return m_ui; }
+    // The text over a point of the chart, in the system's number format ("991,7").
+    static QString pointLabel(double value);
     // Totals, by the names the window gives them.
     QLabel *total(const QString &name) const;
 

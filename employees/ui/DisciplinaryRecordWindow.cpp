@@ -11,6 +11,7 @@
 #include "employees/ui/reports/DisciplinaryReport.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
+#include "platform/FileDialogs.h"
 #include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
@@ -25,7 +26,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -76,7 +76,7 @@ DisciplinaryRecordWindow::DisciplinaryRecordWindow(Database &company, QWidget *o
     m_watch->onEntered([this](QWidget *f) { fieldEntered(f); });
     m_watch->onLeft([this](QWidget *f) { fieldLeft(f); });
     pickDocumentFile = [](QWidget *parent) {
-        return QFileDialog::getOpenFileName(
+        return files::openFileName(
             parent, QStringLiteral("Anexar Documento"), QString(),
             QStringLiteral("All Files (*.Pdf *.pdf *.Msg *.msg *.Avi *.avi *.Mpg *.mpg *.Wmv *.wmv *.Jpg *.jpg *.Doc "
                            "*.doc *.Xls *.xls *.Pps *.pps *.Cdr *.cdr *.Crd *.crd)"));

@@ -53,8 +53,10 @@ ListingMember makeMember(ListingKind kind)
     ListingMember m;
     m.kind = kind;
     m.previewCaption = QStringLiteral("&Preview");
+    // "Activo?" is the employee's activity in the working month (ACTUAL): FUNC.ACTIVIDADE is
+    // carried by the register but nothing sets it.
     const auto standard = columns({{"TIPOFUNC", "TP"},
-                                   {"ACTIVIDADE", "Activo?"},
+                                   {"ACTUAL", "Activo?"},
                                    {"ESTABEL", "Estab.Nº"},
                                    {"CODIGO", "Func.Nº"},
                                    {"NOME", "Nome do Funcionário"}});

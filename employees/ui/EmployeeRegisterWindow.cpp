@@ -28,6 +28,7 @@
 #include "employees/ui/SalaryChangeWindow.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
+#include "platform/FileDialogs.h"
 #include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
@@ -45,7 +46,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -373,9 +373,8 @@ EmployeeRegisterWindow::EmployeeRegisterWindow(QWidget *owner) : SystemForm(owne
     connect(m_ui.chooseScanner, &QPushButton::clicked, this, &EmployeeRegisterWindow::pickScanner);
     connect(m_ui.removePhoto, &QPushButton::clicked, this, &EmployeeRegisterWindow::deletePhoto);
     pickPhotoFile = [](QWidget *parent) {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("Localizar Fotografia"), rootFolder(),
-                                            QStringLiteral("Fotografias (*.bmp *.jpg *.jpeg)"), nullptr,
-                                            QFileDialog::DontUseNativeDialog);
+        return files::openFileName(parent, QStringLiteral("Localizar Fotografia"), rootFolder(),
+                                   QStringLiteral("Fotografias (*.bmp *.jpg *.jpeg)"));
     };
 
     auto *toolbar = new QHBoxLayout;
@@ -519,7 +518,13 @@ QLineEdit *EmployeeRegisterWindow::addField(QGridLayout *grid, int row, int col,
         e->setMaxLength(type.mid(8, type.size() - 9).toInt());
     e->setObjectName(QStringLiteral("Edit_") + field);
     markBound(e, func(), field);
-    grid->addWidget(e, row, col + 1);
+    // A long text with no look-up beside it (the address, the e-mail) takes the look-up's
+    // columns too, so that it shows whole.
+    const bool longText = type.startsWith(QLatin1String("varchar(")) && e->maxLength() >= 25;
+    if (longText && !searches().contains(field) && !tableCommands().contains(field))
+        grid->addWidget(e, row, col + 1, 1, 3);
+    else
+        grid->addWidget(e, row, col + 1);
     if (upperCaseFields().contains(field))
         setUpperCase(e);
     e->installEventFilter(this);

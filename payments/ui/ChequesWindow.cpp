@@ -214,6 +214,8 @@ ChequesWindow::ChequesWindow(Database &company, QWidget *owner) : SystemForm(own
 
     m_receipts = std::make_unique<Dataset>(QStringLiteral("RECIBOMAS"));
     m_receipts->setDatabase(&m_company);
+    // Wide enough for every column of the cheques to issue, the amount last but one.
+    resize(720, 600);
 }
 
 ChequesWindow::~ChequesWindow() = default;

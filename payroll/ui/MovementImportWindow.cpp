@@ -5,6 +5,7 @@
 #include "payroll/store/ClockParametersStore.h"
 #include "payroll/store/MovementImportStore.h"
 #include "platform/Error.h"
+#include "platform/FileDialogs.h"
 #include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -101,9 +101,8 @@ void MovementImportWindow::setFileName(const QString &path)
 
 void MovementImportWindow::chooseFile()
 {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Importar Movimentos"), QString(),
-                                     QStringLiteral("Folhas de Cálculo (*.xlsx *.xls *.csv);;Todos (*)"));
+    const QString path = files::openFileName(this, QStringLiteral("Importar Movimentos"), QString(),
+                                             QStringLiteral("Folhas de Cálculo (*.xlsx *.xls *.csv);;Todos (*)"));
     if (path.isEmpty()) {
         m_ui.status->setText(QStringLiteral("Seleccione o Ficheiro por favor ..."));
         return;

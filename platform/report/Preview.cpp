@@ -1,12 +1,12 @@
 #include "platform/report/Preview.h"
 
 #include "platform/Error.h"
+#include "platform/FileDialogs.h"
 #include "platform/Messages.h"
 #include "platform/report/Output.h"
 #include "platform/report/Print.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -78,8 +78,8 @@ void PreviewDialog::saveAs()
     const QString text = QStringLiteral("Texto (*.txt)");
     const QString xlsx = QStringLiteral("Folha de Cálculo (*.xlsx)");
     QString chosen = pdf;
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar como"), m_model.title,
-                                                QStringList{pdf, html, text, xlsx}.join(QStringLiteral(";;")), &chosen);
+    QString path = files::saveFileName(this, QStringLiteral("Guardar como"), m_model.title,
+                                       QStringList{pdf, html, text, xlsx}.join(QStringLiteral(";;")), &chosen);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty()) {

@@ -8,10 +8,10 @@
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
 #include "reports/store/ReportWindowsStore.h"
-#include "reports/ui/LineChart.h"
 #include "shell/core/PhotoFiles.h"
 #include "shell/jobs/Rights.h"
 #include "shell/ui/EmployeePhoto.h"
+#include "shell/ui/LineChart.h"
 
 #include <QBarCategoryAxis>
 #include <QChart>

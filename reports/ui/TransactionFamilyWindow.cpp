@@ -13,11 +13,11 @@
 #include "platform/report/Preview.h"
 #include "reports/core/AbsenteeismRules.h"
 #include "reports/store/ReportWindowsStore.h"
-#include "reports/ui/LineChart.h"
 #include "reports/ui/reports/TransactionFamilyReport.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/jobs/Rights.h"
 #include "shell/ui/FieldWatch.h"
+#include "shell/ui/LineChart.h"
 
 #include <QBrush>
 #include <QChart>

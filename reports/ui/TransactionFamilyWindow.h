@@ -28,10 +28,9 @@ namespace zz {
 class Database;
 class Dataset;
 class DatasetModel;
+class LineChartView;
 
 namespace reports {
-
-class LineChartView;
 
 class TransactionFamilyWindow : public SystemForm
 {

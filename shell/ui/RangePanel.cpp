@@ -1,4 +1,5 @@
 #include "shell/ui/RangePanel.h"
+#include "shell/ui/InputWidth.h"
 
 #include "platform/DateText.h"
 #include "platform/Messages.h"
@@ -69,6 +70,8 @@ RangePanel::RangePanel(QWidget *form, QGridLayout *grid, FieldWatch *watch, Comp
         if (p.row < 0)
             return;
         edit = p.limits ? new NumberInput(form, p.limits->minimum, p.limits->maximum) : new QLineEdit(form);
+        if (!p.limits)
+            keepRoomFor(edit, QStringLiteral("999999999")); // the widest bound the windows propose
         place(edit, p, caption, name);
     };
     // Built in the order the clerk goes through them: the tab order follows.

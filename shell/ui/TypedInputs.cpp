@@ -4,6 +4,7 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
+#include "shell/ui/InputWidth.h"
 
 #include <QPointer>
 #include <QRegularExpressionValidator>
@@ -33,6 +34,7 @@ DateInput::DateInput(QWidget *parent) : QLineEdit(parent)
     setMaxLength(10);
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/ ]{0,10}")), this));
     setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    keepRoomFor(this, QStringLiteral("00/00/0000"));
 }
 
 void DateInput::setDate(const QDate &date) { setText(Format::date(date)); }
@@ -59,6 +61,7 @@ NumberInput::NumberInput(QWidget *parent, double minimum, double maximum, int de
     // Room for the largest number, its sign and decimals.
     const int digits = static_cast<int>(std::log10(std::max({std::fabs(minimum), std::fabs(maximum), 1.0}))) + 1;
     setMaxLength(digits + 1 + (decimals > 0 ? decimals + 1 : 0));
+    keepRoomFor(this, QString(maxLength(), QLatin1Char('0')));
 }
 
 void NumberInput::setNumber(const std::optional<double> &value)

@@ -3,6 +3,7 @@
 #include "data/DataModules.h"
 #include "data/UnitDtDatabase.h"
 #include "platform/Error.h"
+#include "platform/FileDialogs.h"
 #include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
@@ -126,6 +127,7 @@ void IrsTablesImportWindow::chooseFile()
 {
     QFileDialog dialog(this, windowTitle(), g_folder.isEmpty() ? QFileInfo(defaultPath()).absolutePath() : g_folder,
                        QStringLiteral("All DataBase Files (*.DB *.Db *.dB *.db)"));
+    files::prepare(dialog);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setOption(QFileDialog::ReadOnly, true);
     dialog.selectFile(g_name.isEmpty() ? QFileInfo(defaultPath()).fileName() : g_name);

@@ -10,6 +10,7 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "shell/jobs/Rights.h"
+#include "shell/ui/InputWidth.h"
 #include "shell/ui/LookupDialog.h"
 #include "shell/ui/TypedInputs.h"
 #include "tables/core/CostCentreRules.h"
@@ -350,7 +351,7 @@ void RefTableForm::buildControls()
     m_ui.grid->verticalHeader()->hide();
     if (m_member.detail) {
         auto *row = new QHBoxLayout;
-        row->addWidget(m_ui.grid, 2);
+        row->addWidget(m_ui.grid, 3); // the designations show whole beside the rows
         buildDetail(row);
         layout->addLayout(row, 1);
     } else {
@@ -460,7 +461,9 @@ void RefTableForm::buildControls()
         }
     }
 
-    if (!columnsOfEdits.isEmpty())
+    if (m_member.detail)
+        resize(1000, 620); // room for the rows under each code
+    else if (!columnsOfEdits.isEmpty())
         resize(960, 720);
     else
         resize(m_member.extras.size() > 6 ? 720 : 640, m_member.extras.size() > 6 ? 640 : 480);
@@ -509,6 +512,8 @@ void RefTableForm::addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout
     edit->setObjectName(e.editName);
     if (e.maxLength > 0)
         edit->setMaxLength(e.maxLength);
+    if (e.maxLength > 0 && e.maxLength <= 12 && !e.date && !e.number)
+        keepRoomFor(edit, QString(e.maxLength, QLatin1Char('0'))); // a code shows whole
     if (e.upperCase)
         edit->setValidator(new UpperCase(edit));
     edit->setToolTip(e.hint);
@@ -1447,8 +1452,11 @@ void RefTableForm::buildDetail(QBoxLayout *into)
     const int columns = static_cast<int>(detail.columns.size());
     // The "»" of a row stands before its cells: after them the window's width would hide it.
     const int lead = first + (m_member.copyRowButtons ? 1 : 0);
-    for (int c = 0; c < columns; ++c)
-        grid->addWidget(new QLabel(detail.columns[static_cast<size_t>(c)].title, panel), 0, lead + c, Qt::AlignCenter);
+    for (int c = 0; c < columns; ++c) {
+        auto *title = new QLabel(detail.columns[static_cast<size_t>(c)].title, panel);
+        title->setMinimumWidth(title->sizeHint().width()); // titles never run into each other
+        grid->addWidget(title, 0, lead + c, Qt::AlignCenter);
+    }
     m_cells.assign(static_cast<size_t>(detail.rows), {});
     m_copyButtons.assign(static_cast<size_t>(detail.rows), nullptr);
     for (int r = 0; r < detail.rows; ++r) {
@@ -1466,6 +1474,7 @@ void RefTableForm::buildDetail(QBoxLayout *into)
             case CellKind::DayTime:
                 edit->setInputMask(QStringLiteral("90:00;_"));
                 edit->setMaximumWidth(52);
+                keepRoomFor(edit, QStringLiteral("00:00"));
                 break;
             case CellKind::Flag:
                 edit->setMaxLength(1);
@@ -1491,8 +1500,7 @@ void RefTableForm::buildDetail(QBoxLayout *into)
     scroll->setWidget(panel);
     if (!m_ui.statusPanel)
         m_ui.statusPanel = addStatusPanel(); // "Gravação em Curso ..." while the rows are written
-    into->addWidget(scroll, 5);
-    resize(1000, 620);
+    into->addWidget(scroll, 4);
 }
 
 QLineEdit *RefTableForm::cell(int row, int column) const

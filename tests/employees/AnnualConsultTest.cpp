@@ -6,6 +6,7 @@
 #include "employees/ui/AnnualConsultWindow.h"
 #include "employees/ui/reports/AnnualConsultReport.h"
 #include "platform/report/PageModel.h"
+#include "shell/ui/LineChart.h"
 #include "tests/support/ChapterSession.h"
 #include "tests/support/ColleagueWrite.h"
 
@@ -291,6 +292,11 @@ TEST_F(AnnualConsult, TheWindowRefusesBadRangesBrowsesTheActiveAndShowsTheTabs)
     EXPECT_EQ(w.total(QStringLiteral("Label_TotHrsExtras"))->text(), QStringLiteral("2,0"));
     ASSERT_EQ(w.controls().series->count(), 12);
     EXPECT_DOUBLE_EQ(w.controls().series->at(11).y(), 30);
+    // The chart's value marks in the system's number format, none of Qt's "991.7".
+    EXPECT_FALSE(w.controls().series->pointLabelsVisible());
+    ASSERT_TRUE(w.controls().chart->pointLabel);
+    for (const auto &[value, text] : {std::pair{991.7, "991,7"}, {1234.5, "1.234,5"}, {30.0, "30"}, {0.25, "0,25"}})
+        EXPECT_EQ(w.controls().chart->pointLabel(value), QString::fromLatin1(text)) << value;
     // Ivo has no payslip: zeros and twelve points of 0.
     w.selectBrowseRow(1);
     EXPECT_TRUE(w.months().isEmpty());

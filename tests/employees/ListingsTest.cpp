@@ -284,6 +284,58 @@ TEST_F(Listings, SituationAndOrderChooseTheEmployeesAndTheHeader)
     }
 }
 
+// "Activo?" is the employee's activity in the working month, in the browse of each listing
+// and on the category listing, though the register's own ACTIVIDADE is left empty.
+TEST_F(Listings, ActiveColumnShowsTheMonthsActivity)
+{
+    db.exec(QStringLiteral("UPDATE FUNC SET ACTIVIDADE = NULL"));
+    const QStringList activity{QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("D")};
+    for (ListingKind k : {ListingKind::Complete, ListingKind::Category, ListingKind::CostCentre}) {
+        EmployeeListingWindow f(k, db);
+        f.runFormShow();
+        f.runFormActivate();
+        f.controls().all->click();
+        const QAbstractItemModel *grid = f.controls().employeeGrid->model();
+        int active = -1, name = -1;
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QString title = grid->headerData(c, Qt::Horizontal).toString();
+            if (title == QLatin1String("Activo?"))
+                active = c;
+            if (title == QStringLiteral("Nome do Funcionário"))
+                name = c;
+        }
+        ASSERT_GE(active, 0);
+        ASSERT_GE(name, 0);
+        QHash<QString, QString> shown;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            shown.insert(grid->index(r, name).data().toString(), grid->index(r, active).data().toString());
+        EXPECT_EQ(shown, (QHash<QString, QString>{{QStringLiteral("Carla"), activity[0]},
+                                                  {QStringLiteral("Bruno"), activity[1]},
+                                                  {QStringLiteral("Alice"), activity[2]},
+                                                  {QStringLiteral("Duarte"), activity[3]}}))
+            << static_cast<int>(k);
+    }
+
+    ListingSelection sel = defaultListingSelection(db, ListingKind::Category);
+    sel.situation.clear();
+    const PageModel pm = print(rows(ListingKind::Category, sel));
+    ASSERT_EQ(pm.pageCount(), 1);
+    const Page &page = pm.pages[0];
+    const TextItem *title = page.findText(QStringLiteral("Activo?"));
+    ASSERT_TRUE(title);
+    QStringList printed;
+    for (const char *n : {"Carla", "Bruno", "Alice", "Duarte"}) {
+        const TextItem *line = page.findText(QString::fromLatin1(n));
+        ASSERT_TRUE(line) << n;
+        QString under;
+        for (const TextItem &t : page.texts)
+            if (std::abs(t.rect().top() - line->rect().top()) < 0.01 && t.rect().left() >= title->rect().left())
+                under = t.text;
+        printed << under;
+    }
+    EXPECT_EQ(printed, activity);
+}
+
 TEST_F(Listings, CostCentreGroupsWithCountsTotalsAndMissingCentre)
 {
     ListingSelection sel = defaultListingSelection(db, ListingKind::CostCentre);

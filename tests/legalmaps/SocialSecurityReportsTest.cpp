@@ -126,6 +126,33 @@ TEST_F(SocialSecurityReports, MapPrintsAnEmployeeOnceThenDittoMarks)
                      QStringLiteral("34,75"), QStringLiteral("361,40"), QStringLiteral("0"), QStringLiteral("4")}));
 }
 
+// A name of the most characters a name holds stays in its column, the titles stand apart, and each
+// total's sign sits in its own column under "S", not after the amount.
+TEST_F(SocialSecurityReports, MapKeepsEachTextInItsColumn)
+{
+    const QString name = QStringLiteral("MARIA DA CONCEIÇÃO DOS SANTOS ALBUQUERQU");
+    ASSERT_EQ(name.size(), 40); // the most FUNC.NOME holds
+    addWorker(3, 7, name);
+    addLine(addReceipt(3, 7), 1, 1000, 0);
+    SocialSecurityRequest rq{QStringLiteral("ANA"), kYear, kOpenMonth, 3, 0, 999999999, false};
+    ASSERT_TRUE(runSocialSecurityMap(*company, rq).complete());
+
+    const PageModel m = SocialSecurityMapReport::layout(*company, context());
+    ASSERT_EQ(m.pageCount(), 1);
+    const Page &p = m.pages.front();
+    EXPECT_TRUE(zz::test::textsRunningTogether(p).isEmpty())
+        << zz::test::textsRunningTogether(p).join('|').toStdString();
+    const zz::report::TextItem *printed = p.findText(name);
+    const zz::report::TextItem *birth = p.findText(QStringLiteral("Data Nasc."));
+    ASSERT_TRUE(printed && birth);
+    const double nameEnd = printed->style().wrap ? printed->rect().right() : zz::test::inkSpan(*printed).second;
+    EXPECT_LT(nameEnd, zz::test::inkSpan(*birth).first);
+    EXPECT_EQ(lineOf(p, QStringLiteral("Total Remunerações")),
+              (QStringList{QStringLiteral("Nº Contribuinte"), QStringLiteral("Total Remunerações"), QStringLiteral("S"),
+                           QStringLiteral("Taxa %"), QStringLiteral("Total Contribuições"), QStringLiteral("S"),
+                           QStringLiteral("Tot.Registos")}));
+}
+
 TEST_F(SocialSecurityReports, EveryRegimeIsPrintedAndPaid)
 {
     totals(6);

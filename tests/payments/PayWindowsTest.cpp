@@ -7,6 +7,7 @@
 #include "platform/Messages.h"
 #include "shell/jobs/Rights.h"
 #include "tests/payments/PaymentsCompany.h"
+#include "tests/support/GridCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -296,5 +297,30 @@ TEST_F(PayWindows, TheChequeMarginsRefuseWhatIsNoWholeMillimetre)
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT LEFTMARG FROM PARGER")).toDouble(), 18.0);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT TOPMARG FROM PARGER")).toDouble(), 3.0);
+    w.close();
+}
+
+// At the window's size the cheques to issue show every column whole, the amount the last.
+TEST_F(PayWindows, TheChequeListShowsEveryColumnWhole)
+{
+    db.exec(QStringLiteral("UPDATE PARGER SET ULTMES = 5"));
+    const QDate may(2024, 5, 31);
+    zz::session().DataProc = QDateTime(may, QTime(0, 0));
+    c.employee(1, 1, QStringLiteral("Ana"), "C");
+    c.employee(1, 2, QStringLiteral("Bruno"), "C");
+    c.receipt(1, 1, 123456.78, "C", may);
+    c.receipt(1, 2, 50, "C", may);
+    zz::payments::ChequesWindow w(db);
+    showAndWait(w);
+    const QTableView &grid = *w.controls().grid;
+    ASSERT_EQ(grid.model()->rowCount(), 2);
+    for (int col = 0; col < grid.model()->columnCount(); ++col) {
+        if (grid.isColumnHidden(col))
+            continue;
+        const std::string title = grid.model()->headerData(col, Qt::Horizontal).toString().toStdString();
+        EXPECT_TRUE(zz::test::columnInView(grid, col)) << title;
+        for (int row = 0; row < 2; ++row)
+            EXPECT_TRUE(zz::test::cellShowsWhole(grid, row, col)) << title;
+    }
     w.close();
 }

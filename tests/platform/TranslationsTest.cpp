@@ -1,15 +1,22 @@
 #include "platform/Translations.h"
+#include "platform/FileDialogs.h"
+#include "platform/Format.h"
 #include "platform/Messages.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QListView>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -55,7 +62,7 @@ QStringList questionButtons()
 QStringList fileDialogTexts(const QString &folder)
 {
     QFileDialog dialog(nullptr, QStringLiteral("Abrir"), folder);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    zz::files::prepare(dialog);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.show();
     QTreeView *list = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
@@ -74,8 +81,36 @@ QStringList fileDialogTexts(const QString &folder)
         for (int c = 0; c < m->columnCount(); ++c)
             texts << m->headerData(c, Qt::Horizontal).toString();
         for (int r = 0; r < m->rowCount(list->rootIndex()); ++r)
-            texts << m->index(r, 2, list->rootIndex()).data().toString();
+            texts << m->index(r, 2, list->rootIndex()).data().toString()
+                  << m->index(r, 3, list->rootIndex()).data().toString();
     }
+    if (auto *places = dialog.findChild<QListView *>(QStringLiteral("sidebar")))
+        for (int r = 0; r < places->model()->rowCount(); ++r)
+            texts << places->model()->index(r, 0).data().toString();
+    dialog.close();
+    texts.removeAll(QString());
+    return texts;
+}
+
+// The texts the print dialog shows, its options shown.
+QStringList printDialogTexts()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    dialog.show();
+    for (QPushButton *b : dialog.findChildren<QPushButton *>())
+        if (b->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Op")))
+            b->click();
+    QStringList texts{dialog.windowTitle()};
+    for (QLabel *l : dialog.findChildren<QLabel *>())
+        texts << l->text().remove(QLatin1Char('&'));
+    for (QAbstractButton *b : dialog.findChildren<QAbstractButton *>())
+        texts << b->text().remove(QLatin1Char('&'));
+    for (QGroupBox *g : dialog.findChildren<QGroupBox *>())
+        texts << g->title();
+    for (QComboBox *c : dialog.findChildren<QComboBox *>())
+        for (int i = 0; i < c->count(); ++i)
+            texts << c->itemText(i);
     dialog.close();
     texts.removeAll(QString());
     return texts;
@@ -103,8 +138,26 @@ TEST(Translations, QtTextsInEuropeanPortuguese)
     const QStringList dialogTexts = fileDialogTexts(listed.path());
     EXPECT_TRUE(dialogTexts.contains(QStringLiteral("Pasta"))) << dialogTexts.join(QLatin1Char('|')).toStdString();
     for (const char *english : {"Look in:", "Folder", "File name:", "Files of type:", "Back", "Cancel", "Name", "Type",
-                                "Files", "Sidebar", "Detail View", "Parent Directory"})
+                                "Files", "Sidebar", "Detail View", "Parent Directory", "Computer", "Date Modified"})
         EXPECT_FALSE(dialogTexts.contains(QString::fromLatin1(english))) << english;
+    EXPECT_TRUE(dialogTexts.contains(QStringLiteral("Computador")));
+    // A folder's date as the program writes dates, not "16 Dec 2026 23:52:07".
+    const QString modified = zz::Format::dateTime(QFileInfo(listed.filePath(QStringLiteral("Recibos"))).lastModified());
+    EXPECT_TRUE(dialogTexts.contains(modified)) << modified.toStdString();
+
+    // The print dialog, its options and the choice of a file: Portuguese, and European
+    // where Qt's Brazilian catalogue says otherwise.
+    const QStringList printTexts = printDialogTexts();
+    for (const char *english : {"Name:", "Properties", "Location:", "Type:", "Output file:", "Options >>", "Options <<",
+                                "Print", "Print range", "Copies:", "Color Mode", "Print to File (PDF)"})
+        EXPECT_FALSE(printTexts.contains(QString::fromLatin1(english)))
+            << english << ": " << printTexts.join(QLatin1Char('|')).toStdString();
+    for (const char *portuguese : {"Nome:", "Propriedades", "Localização:", "Ficheiro de saída:", "Opções <<",
+                                   "Imprimir", "Imprimir para Ficheiro (PDF)"})
+        EXPECT_TRUE(printTexts.contains(QString::fromUtf8(portuguese)))
+            << portuguese << ": " << printTexts.join(QLatin1Char('|')).toStdString();
+    for (const QString &t : printTexts)
+        EXPECT_FALSE(t.contains(QStringLiteral("rquivo"))) << t.toStdString();
 
     // Without Qt's catalogue the program goes on, says nothing, and keeps its own texts.
     QTemporaryDir empty;

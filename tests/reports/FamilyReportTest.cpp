@@ -8,10 +8,10 @@
 #include "platform/spreadsheet/Export.h"
 #include "platform/spreadsheet/SheetReader.h"
 #include "reports/store/FamilyReportStore.h"
-#include "reports/ui/LineChart.h"
 #include "reports/ui/TransactionFamilyWindow.h"
 #include "reports/ui/reports/TransactionFamilyReport.h"
 #include "shell/jobs/Rights.h"
+#include "shell/ui/LineChart.h"
 #include "tests/reports/ReportsCompany.h"
 
 #include <QGroupBox>

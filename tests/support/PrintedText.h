@@ -24,8 +24,11 @@ inline std::pair<double, double> inkSpan(const report::TextItem &t)
     return {t.rect().left(), t.rect().left() + w};
 }
 
+// Space that keeps two texts of one line apart to the eye (mm): closer, "Est.Nº" and "Func. Nº" read as one.
+inline constexpr double kTextsApart = 0.5;
+
 // The texts of the page that run into each other: "a [from-to] | b [from-to]" (mm) for each pair on one line whose
-// ink overlaps. Wrapped texts stay inside their box and are left out.
+// ink overlaps or touches (less than kTextsApart between). Wrapped texts stay inside their box and are left out.
 inline QStringList textsRunningTogether(const report::Page &page)
 {
     QStringList clashes;
@@ -41,7 +44,7 @@ inline QStringList textsRunningTogether(const report::Page &page)
                 continue;
             const auto [al, ar] = inkSpan(a);
             const auto [bl, br] = inkSpan(b);
-            if (std::min(ar, br) - std::max(al, bl) > 0.2)
+            if (std::min(ar, br) - std::max(al, bl) > -kTextsApart)
                 clashes << QStringLiteral("%1 [%2-%3] | %4 [%5-%6]")
                                .arg(a.text)
                                .arg(al, 0, 'f', 1)

@@ -3,10 +3,12 @@
 #include "apps/zazizezi/Commands.h"
 #include "platform/Error.h"
 #include "platform/MessageBoxes.h"
+#include "platform/report/Preview.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/SessionHooks.h"
 #include "tests/shell/ShellSession.h"
+#include "tests/support/PrintedText.h"
 #include "useradmin/ui/CompanyChoiceDialog.h"
 #include "useradmin/ui/LoginDialog.h"
 #include "useradmin/ui/UserAdminMainWindow.h"
@@ -94,16 +96,28 @@ QString plainText(const QAbstractButton *b)
     t.remove(QLatin1Char('&'));
     return t.simplified();
 }
+// "report, page n: a [from-to] | b [from-to]" for the texts of each page that run together.
+QStringList clashesOf(const report::PageModel &model)
+{
+    QStringList out;
+    for (const report::Page &page : model.pages)
+        for (const QString &c : textsRunningTogether(page))
+            out << QStringLiteral("%1, page %2: %3").arg(model.title).arg(page.number).arg(c);
+    return out;
+}
+
 // While it lives, a modal window other than `keep` that stays in front for `graceMs` is closed
 // and its name recorded: the sweep's own timer cannot do it while it runs the visit or the close
 // that opened the window (a timer never fires inside its own handler).
 class NestedCloser
 {
 public:
-    NestedCloser(const QPointer<QWidget> &keep, int graceMs, QStringList &closed)
+    // With `printed`, a report preview among those windows adds there the texts of its pages
+    // that run into each other.
+    NestedCloser(const QPointer<QWidget> &keep, int graceMs, QStringList &closed, QStringList *printed = nullptr)
     {
         m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, keep, graceMs, &closed] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, keep, graceMs, &closed, printed] {
             QWidget *front = frontModal();
             if (!front || front == keep) {
                 m_seen = nullptr;
@@ -117,6 +131,8 @@ public:
             if (m_for.elapsed() < graceMs)
                 return;
             closed << nameOf(front);
+            if (auto *preview = dynamic_cast<report::PreviewDialog *>(front); preview && printed)
+                *printed << clashesOf(preview->model());
             if (!front->close() || front->isVisible())
                 front->hide();
             m_seen = nullptr;
@@ -152,20 +168,23 @@ QList<QAbstractButton *> writeButtons(QWidget &window)
     return out;
 }
 
-void pressWriteButtons(QWidget &window, SweepOutcome &outcome)
+namespace {
+
+void pressButtons(QWidget &window, SweepOutcome &outcome, const QList<QAbstractButton *> &toPress)
 {
     QList<QPointer<QAbstractButton>> buttons;
-    for (QAbstractButton *b : writeButtons(window))
+    for (QAbstractButton *b : toPress)
         buttons << b;
     QPointer<QWidget> w = &window;
-    QStringList opened;
-    const NestedCloser closer(w, 300, opened);
+    QStringList opened, printed;
+    const NestedCloser closer(w, 300, opened, &printed);
     for (const QPointer<QAbstractButton> &b : buttons) {
         if (!w || !w->isVisible() || !b || !b->isVisible() || !b->isEnabled())
             continue;
         SweepPress press;
         press.button = plainText(b);
         const qsizetype windows = opened.size();
+        const qsizetype clashes = printed.size();
         const qsizetype messages = outcome.messages.size();
         const qsizetype questions = outcome.questions.size();
         const int refused = refusedWritesLogged();
@@ -176,8 +195,24 @@ void pressWriteButtons(QWidget &window, SweepOutcome &outcome)
         press.questions = outcome.questions.mid(questions);
         press.refusedWrites = refusedWritesLogged() - refused;
         press.otherWindows = opened.mid(windows);
+        press.printedClashes = printed.mid(clashes);
         outcome.presses << press;
     }
+}
+
+} // namespace
+
+void pressWriteButtons(QWidget &window, SweepOutcome &outcome) { pressButtons(window, outcome, writeButtons(window)); }
+
+void pressPrintButtons(QWidget &window, SweepOutcome &outcome)
+{
+    static const QRegularExpression prints(QStringLiteral("^(imprimir|preview|mapa)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QList<QAbstractButton *> out;
+    for (QAbstractButton *b : writeButtons(window))
+        if (prints.match(plainText(b)).hasMatch())
+            out << b;
+    pressButtons(window, outcome, out);
 }
 
 int SweepOutcome::mostRepeated() const

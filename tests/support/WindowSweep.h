@@ -57,11 +57,12 @@ namespace zz::test {
 // What one button press did.
 struct SweepPress
 {
-    QString button;           // its text, without the accelerator
-    QStringList messages;     // messages shown while it ran
-    QStringList questions;    // confirmations asked while it ran
-    int refusedWrites = 0;    // writes the database refused meanwhile (seen in the log)
-    QStringList otherWindows; // windows it opened (a preview, a file dialog), closed by the sweep
+    QString button;             // its text, without the accelerator
+    QStringList messages;       // messages shown while it ran
+    QStringList questions;      // confirmations asked while it ran
+    int refusedWrites = 0;      // writes the database refused meanwhile (seen in the log)
+    QStringList otherWindows;   // windows it opened (a preview, a file dialog), closed by the sweep
+    QStringList printedClashes; // texts of the previews it opened that run into each other
 };
 
 // What the refused writes raise, on both backends.
@@ -135,6 +136,9 @@ QList<QAbstractButton *> writeButtons(QWidget &window);
 // A visit pressing each of writeButtons(window) in turn while the window is up. A window a
 // press opens (a preview) is closed after a moment and recorded.
 void pressWriteButtons(QWidget &window, SweepOutcome &outcome);
+// The same for the buttons among them that print ("Imprimir", "Preview", "Mapa"...): the
+// previews they open are read for texts that run into each other (SweepPress::printedClashes).
+void pressPrintButtons(QWidget &window, SweepOutcome &outcome);
 
 // How many writes the databases refused with kRefusedWrite so far (every one is logged).
 int refusedWritesLogged();

@@ -8,14 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -166,6 +170,25 @@ QStringList cutTexts(QWidget &window)
         if (b->sizeHint().width() > b->width() && b->fontMetrics().horizontalAdvance(text) > b->width() - 8)
             cut << QStringLiteral("button \"%1\" %2 < %3").arg(text).arg(b->width()).arg(b->sizeHint().width());
     }
+    // An input shows its whole text (or, empty, its hint) without scrolling it sideways.
+    for (QLineEdit *e : window.findChildren<QLineEdit *>()) {
+        if (!e->isVisibleTo(&window) || qobject_cast<QAbstractSpinBox *>(e->parentWidget())
+            || qobject_cast<QComboBox *>(e->parentWidget()))
+            continue;
+        const QString text = e->displayText().isEmpty() ? e->placeholderText() : e->displayText();
+        if (text.isEmpty())
+            continue;
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+        const QMargins m = e->textMargins();
+        // The line edit keeps 2 px a side of its text area and a pixel for the cursor.
+        const int room =
+            e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).width() - m.left() - m.right() - 4;
+        const int need = e->fontMetrics().horizontalAdvance(text) + 1;
+        if (need > room)
+            cut << QStringLiteral("input %1 \"%2\" %3 < %4").arg(e->objectName(), text).arg(room).arg(need);
+    }
     for (QTableView *grid : window.findChildren<QTableView *>()) {
         QAbstractItemModel *m = grid->model();
         if (!m || !grid->isVisibleTo(&window))
@@ -207,6 +230,25 @@ TEST(WindowTexts, TextsShowWholeAtDefaultSize)
         for (const QString &c : cut)
             std::printf("CUT %s\n", qPrintable(c));
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+// What the windows print at once, on the sample year: no two texts of a line run into each other.
+TEST(WindowTexts, PrintedTextsStandApart)
+{
+    SweptPrograms programs(true);
+    WindowSweep sweep;
+    QStringList clashes;
+    int printed = 0;
+    for (const SweepOutcome &o : programs.sweepAll(sweep, zz::test::pressPrintButtons)) {
+        EXPECT_TRUE(o.finished) << o.describe().toStdString();
+        for (const zz::test::SweepPress &p : o.presses) {
+            printed += p.otherWindows.size();
+            for (const QString &c : p.printedClashes)
+                clashes << QStringLiteral("%1 %2: %3").arg(o.window, p.button, c);
+        }
+    }
+    EXPECT_GT(printed, 0);
+    EXPECT_TRUE(clashes.isEmpty()) << clashes.join(QLatin1Char('\n')).toStdString();
 }
 
 // The reference tables' print selection windows open from their windows, out of the sweep's reach.

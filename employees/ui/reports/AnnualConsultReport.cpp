@@ -113,7 +113,7 @@ PageModel AnnualConsultReport::layout(Database &company, const AnnualReportConte
                             {"Desc.Irs", "", 15},
                             {"Desc.Sindic.", "", 15},
                             {"Out.Deduç.", "", 15},
-                            {"Faltas N/Rem.", "Justif.", 16},
+                            {"Faltas N/Rem.", "Justif.", 18},
                             {"", "Injust.", 16},
                             {"Faltas Rem.", "Justif.", 16},
                             {"", "Injust.", 16},

@@ -47,7 +47,7 @@ PageModel CategoryListing::layout(const ListingRows &rows, const ListingPrint &p
               QRectF(142, 0, 28, 4.5), kBody))
         .named(QStringLiteral("QRVencimento"));
     det.field(QStringLiteral("TIPOFUNC"), QRectF(173, 0, 6, 4.5), kBody, FieldFormat::Text);
-    det.field(QStringLiteral("ACTIVIDADE"), QRectF(181, 0, 9, 4.5), kBody, FieldFormat::Text);
+    det.field(QStringLiteral("ACTUAL"), QRectF(181, 0, 9, 4.5), kBody, FieldFormat::Text);
 
     Band &sum = rep.band(BandType::Summary, 9);
     sum.visible = !print.exporting;

@@ -57,11 +57,11 @@ PageModel CostCentreListing::layout(const ListingRows &rows, const ListingPrint 
         gh.label(QStringLiteral("Nº Func."), QRectF(0, 7, 22, 5), kHead);
         gh.label(QStringLiteral("TF"), QRectF(24, 7, 6, 5), kHead);
         gh.label(QStringLiteral("Nome do Funcionário"), QRectF(31, 7, 55, 5), kHead);
-        gh.label(QStringLiteral("Categoria Profissional"), QRectF(87, 7, 38, 5), kHead);
-        gh.label(QStringLiteral("Vencim. Base"), QRectF(126, 7, 22, 5), kHead).aligned(Align::Right);
-        gh.label(QStringLiteral("Sex"), QRectF(150, 7, 6, 5), kHead);
-        gh.label(QStringLiteral("Data Admiss."), QRectF(157, 7, 16, 5), kHead);
-        gh.label(QStringLiteral("Data Fim.Contr"), QRectF(174, 7, 16, 5), kHead);
+        gh.label(QStringLiteral("Categoria Profissional"), QRectF(87.5, 7, 32, 5), kHead);
+        gh.label(QStringLiteral("Vencim. Base"), QRectF(120, 7, 19, 5), kHead).aligned(Align::Right);
+        gh.label(QStringLiteral("Sex"), QRectF(141, 7, 6, 5), kHead);
+        gh.label(QStringLiteral("Data Admiss."), QRectF(147.5, 7, 18, 5), kHead);
+        gh.label(QStringLiteral("Data Fim.Contr"), QRectF(167.5, 7, 21, 5), kHead);
         gh.line({0, 12.5}, {kWidth, 12.5});
     }
 
@@ -70,20 +70,20 @@ PageModel CostCentreListing::layout(const ListingRows &rows, const ListingPrint 
     right(det.field(QStringLiteral("CODIGO"), QRectF(8, 0, 14, 4.5), kBody, FieldFormat::Integer));
     det.field(QStringLiteral("TIPOFUNC"), QRectF(24, 0, 6, 4.5), kBody, FieldFormat::Text);
     det.field(QStringLiteral("NOME"), QRectF(31, 0, 55, 4.5), kBody, FieldFormat::Text);
-    det.computed([&rows](const PrintContext &c) { return categoryOf(rows, c.row); }, QRectF(87, 0, 38, 4.5), kBody)
+    det.computed([&rows](const PrintContext &c) { return categoryOf(rows, c.row); }, QRectF(87.5, 0, 32, 4.5), kBody)
         .named(QStringLiteral("QRCategoria"));
     right(det.computed(
               [&rows](const PrintContext &c) {
                   const BaseSalary *b = rows.salaryOf(c.row);
                   return b && b->shown ? Format::money(Money::toDouble(*b->shown)) : QString();
               },
-              QRectF(126, 0, 22, 4.5), kBody))
+              QRectF(120, 0, 19, 4.5), kBody))
         .named(QStringLiteral("QRVencimento"));
-    det.field(QStringLiteral("SEXO"), QRectF(151, 0, 5, 4.5), kBody, FieldFormat::Text);
+    det.field(QStringLiteral("SEXO"), QRectF(141, 0, 5, 4.5), kBody, FieldFormat::Text);
     det.computed([](const PrintContext &c) { return dateText(c.row.value(QStringLiteral("DATADMISSAO"))); },
-                 QRectF(157, 0, 16, 4.5), kBody);
+                 QRectF(147.5, 0, 18, 4.5), kBody);
     det.computed([](const PrintContext &c) { return dateText(c.row.value(QStringLiteral("DATFIMCONTRACTO"))); },
-                 QRectF(174, 0, 16, 4.5), kBody);
+                 QRectF(167.5, 0, 21, 4.5), kBody);
 
     Band &gf = g.footer(11);
     gf.line({0, 0.5}, {kWidth, 0.5});
@@ -94,13 +94,13 @@ PageModel CostCentreListing::layout(const ListingRows &rows, const ListingPrint 
           },
           QRectF(32, 1.5, 15, 5), kHead)
         .named(QStringLiteral("QRCCFunc"));
-    gf.label(QStringLiteral("Total de Vencimentos : "), QRectF(86, 1.5, 38, 5), kHead).aligned(Align::Right);
+    gf.label(QStringLiteral("Total de Vencimentos : "), QRectF(79, 1.5, 38, 5), kHead).aligned(Align::Right);
     right(gf.computed(
               [byCentre](const PrintContext &c) {
                   const Money::Amount total = byCentre.value(c.row.text(QStringLiteral("CCUSTO"))).total;
                   return Format::money(Money::toDouble(total));
               },
-              QRectF(126, 1.5, 22, 5), kHead))
+              QRectF(117, 1.5, 22, 5), kHead))
         .named(QStringLiteral("QRCCVencimento"));
 
     Band &sum = rep.band(BandType::Summary, 10);
@@ -108,8 +108,8 @@ PageModel CostCentreListing::layout(const ListingRows &rows, const ListingPrint 
     sum.line({0, 1.6}, {kWidth, 1.6});
     sum.label(QStringLiteral("Nº de Funcionários : "), QRectF(0, 3, 32, 5), kHead);
     sum.label(QString::number(all.count), QRectF(32, 3, 15, 5), kHead).named(QStringLiteral("QRTotFunc"));
-    sum.label(QStringLiteral("Total de Vencimentos : "), QRectF(86, 3, 38, 5), kHead).aligned(Align::Right);
-    right(sum.label(Format::money(Money::toDouble(all.total)), QRectF(126, 3, 22, 5), kHead))
+    sum.label(QStringLiteral("Total de Vencimentos : "), QRectF(79, 3, 38, 5), kHead).aligned(Align::Right);
+    right(sum.label(Format::money(Money::toDouble(all.total)), QRectF(117, 3, 22, 5), kHead))
         .named(QStringLiteral("QRTotVencimento"));
 
     pageFooter(rep, print);

@@ -234,8 +234,8 @@ PageModel IncomeDeclarationSummary::layout(Database &company, const DeclarationC
         Align align;
     };
     const Column tf{0, 5, Align::Center}, est{6, 7, Align::Right}, func{14, 11, Align::Right},
-        name{27, 52, Align::Left}, nif{80, 20, Align::Left}, incid{101, 21, Align::Right}, irs{123, 19, Align::Right},
-        extra{143, 18, Align::Right}, caixa{162, 19, Align::Right}, sind{182, 18, Align::Right};
+        name{27, 50, Align::Left}, nif{78, 20, Align::Left}, incid{99, 21, Align::Right}, irs{121, 19, Align::Right},
+        extra{141, 20, Align::Right}, caixa{162, 19, Align::Right}, sind{182, 18, Align::Right};
 
     Band &ch = rep.band(BandType::ColumnHeader, 11);
     ch.box(QRectF(0, 0.5, width, 10)).filled(QColor(192, 192, 192));

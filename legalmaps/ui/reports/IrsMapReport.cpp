@@ -178,12 +178,14 @@ PageModel IrsMapReport::layout(Database &company, const YearReportContext &c)
     };
 
     // Three blocks of the months in two column pairs, then the year.
-    Band &sum = rep.band(BandType::Summary, 3 * 42 + 4);
+    // A block: its title, the column titles, six months and the year's line under them.
+    constexpr double kBlockHeight = 11 + 6 * 4.5 + 1 + 4.5 + 2;
+    Band &sum = rep.band(BandType::Summary, 3 * kBlockHeight + 4);
     sum.line({0, 1}, {kWidth, 1});
     auto money = [](qint64 v) { return Format::money(static_cast<double>(v) / 100.0); };
     auto block = [&](int index, const QString &title, bool withIncidence, std::function<qint64(size_t)> incidence,
                      std::function<qint64(size_t)> tax) {
-        const double top = 4 + index * 42;
+        const double top = 4 + index * kBlockHeight;
         const double pair = 110;
         sum.label(title, QRectF(0, top, kWidth, 5), kBlock);
         for (int half = 0; half < 2; ++half) {

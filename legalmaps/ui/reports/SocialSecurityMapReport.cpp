@@ -23,6 +23,7 @@ namespace {
 const Font kTitle{QStringLiteral("Arial"), 14, true};
 const Font kHead{QStringLiteral("Arial"), 9, true};
 const Font kBody{QStringLiteral("Arial"), 8};
+const Font kColumnTitle{QStringLiteral("Arial"), 8, true};
 constexpr double kWidth = 190.0; // A4 portrait inside 10 mm margins
 
 struct Establishment
@@ -99,20 +100,22 @@ PageModel SocialSecurityMapReport::layout(Database &company, const MapReportCont
         double x, w;
         Align align;
     };
-    const Column cols[] = {{"Nº Contrib.", 0, 20, Align::Left},
-                           {"Nº Beneficiár", 20, 20, Align::Left},
-                           {"Est.Nº", 40, 10, Align::Right},
-                           {"Func. Nº", 51, 12, Align::Right},
-                           {"Nome do Funcionário", 65, 52, Align::Left},
-                           {"Data Nasc.", 117, 19, Align::Left},
-                           {"Nat.Rem", 136.5, 12, Align::Left},
-                           {"Dias", 149, 7.5, Align::Right},
-                           {"S", 157, 3, Align::Left},
-                           {"Valor Remun.", 160, 25, Align::Right},
+    // Each column as wide as its title and its widest value, with room between them: the
+    // employee numbers and the amounts are read apart from the columns beside them.
+    const Column cols[] = {{"Nº Contrib.", 0, 18, Align::Left},
+                           {"Nº Beneficiár", 19.5, 18, Align::Left},
+                           {"Est.Nº", 38.5, 9.5, Align::Right},
+                           {"Func. Nº", 49.5, 13, Align::Right},
+                           {"Nome do Funcionário", 64.5, 52, Align::Left},
+                           {"Data Nasc.", 118, 17, Align::Left},
+                           {"Nat.Rem", 137, 12, Align::Left},
+                           {"Dias", 149.5, 6.5, Align::Right},
+                           {"S", 157.5, 2.5, Align::Left},
+                           {"Valor Remun.", 160, 24, Align::Right},
                            {"S", 186, 4, Align::Left}};
     Band &colHead = rep.band(BandType::ColumnHeader, 7);
     for (const Column &col : cols)
-        colHead.label(QString::fromUtf8(col.title), QRectF(col.x, 1, col.w, 4.5), kHead).aligned(col.align);
+        colHead.label(QString::fromUtf8(col.title), QRectF(col.x, 1, col.w, 4.5), kColumnTitle).aligned(col.align);
     colHead.line({0, 6}, {kWidth, 6});
 
     // The regime totals open with their own headings.
@@ -121,10 +124,12 @@ PageModel SocialSecurityMapReport::layout(Database &company, const MapReportCont
     sumHead.beforePrint = [](PrintContext &ctx) { return ctx.row.text(QStringLiteral("KIND")) == QLatin1String("T"); };
     sumHead.line({0, 2}, {kWidth, 2});
     sumHead.label(QStringLiteral("Nº Contribuinte"), QRectF(0, 5, 30, 4.5), kHead);
-    sumHead.label(QStringLiteral("Total Remunerações"), QRectF(35, 5, 35, 4.5), kHead).aligned(Align::Right);
-    sumHead.label(QStringLiteral("Taxa %"), QRectF(80, 5, 20, 4.5), kHead).aligned(Align::Right);
-    sumHead.label(QStringLiteral("Total Contribuições"), QRectF(105, 5, 35, 4.5), kHead).aligned(Align::Right);
-    sumHead.label(QStringLiteral("Tot.Registos"), QRectF(150, 5, 25, 4.5), kHead).aligned(Align::Right);
+    sumHead.label(QStringLiteral("Total Remunerações"), QRectF(35, 5, 32, 4.5), kHead).aligned(Align::Right);
+    sumHead.label(QStringLiteral("S"), QRectF(69, 5, 4, 4.5), kHead);
+    sumHead.label(QStringLiteral("Taxa %"), QRectF(78, 5, 20, 4.5), kHead).aligned(Align::Right);
+    sumHead.label(QStringLiteral("Total Contribuições"), QRectF(102, 5, 32, 4.5), kHead).aligned(Align::Right);
+    sumHead.label(QStringLiteral("S"), QRectF(136, 5, 4, 4.5), kHead);
+    sumHead.label(QStringLiteral("Tot.Registos"), QRectF(148, 5, 25, 4.5), kHead).aligned(Align::Right);
 
     // The employee number of the line before: a line of the same employee prints ditto marks.
     auto last = std::make_shared<QVariant>();
@@ -136,8 +141,8 @@ PageModel SocialSecurityMapReport::layout(Database &company, const MapReportCont
     rep.beforeReport = [last](Report &) { *last = QVariant(); };
 
     Band &det = rep.band(BandType::Detail, 4.5);
-    auto text = [&det](TextFunction f, double x, double w, Align a = Align::Left) {
-        det.computed(std::move(f), QRectF(x, 0, w, 4.5), kBody).aligned(a);
+    auto text = [&det](TextFunction f, double x, double w, Align a = Align::Left) -> Element & {
+        return det.computed(std::move(f), QRectF(x, 0, w, 4.5), kBody).aligned(a);
     };
     auto plain = [worker](const char *field) {
         const QString name = QString::fromLatin1(field);
@@ -151,56 +156,59 @@ PageModel SocialSecurityMapReport::layout(Database &company, const MapReportCont
             return isDitto(ctx) ? ditto : ctx.row.text(name);
         };
     };
+    auto slash = [worker](const PrintContext &ctx) { return worker(ctx) ? QStringLiteral("/") : QString(); };
     const QChar q('"');
     text(
         [worker, total](const PrintContext &ctx) {
             return worker(ctx) || total(ctx) ? ctx.row.text(QStringLiteral("NUMCONT")) : QString();
         },
-        0, 20);
-    text(plain("NUMBEN"), 20, 20);
-    text(once("ESTABEL", QStringLiteral("  ") + q), 40, 10, Align::Right);
-    text(once("FUNCNRO", QStringLiteral("   ") + q), 51, 12, Align::Right);
-    text(once("NOMEBEN", QString(9, QLatin1Char(' ')) + q + QString(9, QLatin1Char(' ')) + q), 65, 52);
-    text(once("DIANASC", QString(q)), 117, 4.5);
-    text([worker](const PrintContext &ctx) { return worker(ctx) ? QStringLiteral("/") : QString(); }, 121.5, 2);
-    text(once("MESNASC", QString()), 123.5, 4.5);
-    text([worker](const PrintContext &ctx) { return worker(ctx) ? QStringLiteral("/") : QString(); }, 128, 2);
-    text(once("ANONASC", QStringLiteral(" ") + q + QStringLiteral(" ")), 130, 7);
-    text(plain("NATREM"), 136.5, 12);
+        0, 18);
+    text(plain("NUMBEN"), 19.5, 18);
+    text(once("ESTABEL", QStringLiteral("  ") + q), 38.5, 9.5, Align::Right);
+    text(once("FUNCNRO", QStringLiteral("   ") + q), 49.5, 13, Align::Right);
+    // A long name goes on in a second line of its own column, never over the birth date.
+    text(once("NOMEBEN", QString(9, QLatin1Char(' ')) + q + QString(9, QLatin1Char(' ')) + q), 64.5, 52).wrapped(true);
+    text(once("DIANASC", QString(q)), 118, 4);
+    text(slash, 122, 1.5);
+    text(once("MESNASC", QString()), 123.5, 4);
+    text(slash, 127.5, 1.5);
+    text(once("ANONASC", QStringLiteral(" ") + q + QStringLiteral(" ")), 129, 7);
+    text(plain("NATREM"), 137, 12);
     text(
         [worker](const PrintContext &ctx) {
             return worker(ctx) ? Format::plain(ctx.row.number(QStringLiteral("DIASTRAB"))) : QString();
         },
-        149, 7.5, Align::Right);
-    text(plain("SINDIA"), 157, 3);
+        149.5, 6.5, Align::Right);
+    text(plain("SINDIA"), 157.5, 2.5);
     text(
         [worker](const PrintContext &ctx) {
             return worker(ctx) ? money(ctx.row.value(QStringLiteral("VALREM"))) : QString();
         },
-        160, 25, Align::Right);
+        160, 24, Align::Right);
     text(plain("SINREM"), 186, 4);
-    // Regime totals: number, total with its sign, rate, contributions with their sign, rows.
+    // Regime totals: number, total with its sign, rate, contributions with their sign, rows;
+    // each sign in its own column under "S", apart from the amount it signs.
     text(
         [total](const PrintContext &ctx) {
             return total(ctx) ? money(ctx.row.value(QStringLiteral("VALREM"))) : QString();
         },
         35, 32, Align::Right);
     text([total](const PrintContext &ctx) { return total(ctx) ? ctx.row.text(QStringLiteral("SINREM")) : QString(); },
-         68, 4);
+         69, 4);
     text(
         [total](const PrintContext &ctx) {
             return total(ctx) ? Format::number(ctx.row.number(QStringLiteral("TAXA")), 2) : QString();
         },
-        80, 20, Align::Right);
+        78, 20, Align::Right);
     text(
         [total](const PrintContext &ctx) {
             return total(ctx) ? money(ctx.row.value(QStringLiteral("TOTCON"))) : QString();
         },
-        105, 32, Align::Right);
+        102, 32, Align::Right);
     text([total](const PrintContext &ctx) { return total(ctx) ? ctx.row.text(QStringLiteral("SINCOM")) : QString(); },
-         138, 4);
+         136, 4);
     text([total](const PrintContext &ctx) { return total(ctx) ? ctx.row.text(QStringLiteral("TOTREGS")) : QString(); },
-         150, 25, Align::Right);
+         148, 25, Align::Right);
     det.afterPrint = [last, worker](PrintContext &ctx) {
         if (worker(ctx))
             *last = ctx.row.value(QStringLiteral("FUNCNRO"));

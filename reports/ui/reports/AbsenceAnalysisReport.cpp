@@ -19,7 +19,7 @@ const Font kTitle{QStringLiteral("Arial"), 12, true};
 const Font kHead{QStringLiteral("Arial"), 7, true};
 const Font kBody{QStringLiteral("Arial"), 7};
 constexpr double kWidth = 277.0; // A4 landscape inside 10 mm margins
-constexpr double xEst = 0, xFunc = 12, xNome = 25, xCat = 72, xHours = 112, wHours = 12.6;
+constexpr double xEst = 0, xFunc = 13.5, xNome = 25, xCat = 72, xHours = 112, wHours = 12.6;
 
 } // namespace
 
@@ -51,7 +51,7 @@ PageModel annualAnalysisLayout(Database &company, const AnnualReportContext &c, 
 
     Band &det = rep.band(BandType::Detail, 4);
     det.field(QStringLiteral("ESTABEL"), QRectF(xEst, 0, 10, 4), kBody, FieldFormat::Integer).aligned(Align::Right);
-    det.field(QStringLiteral("FUNCNRO"), QRectF(xFunc, 0, 11, 4), kBody, FieldFormat::Integer).aligned(Align::Right);
+    det.field(QStringLiteral("FUNCNRO"), QRectF(xFunc, 0, 10.5, 4), kBody, FieldFormat::Integer).aligned(Align::Right);
     det.field(QStringLiteral("NOME"), QRectF(xNome, 0, 46, 4), kBody, FieldFormat::Text);
     det.field(QStringLiteral("CATEGORIA"), QRectF(xCat, 0, 39, 4), kBody, FieldFormat::Text);
     for (int i = 0; i < 13; ++i) {

@@ -1,4 +1,4 @@
-#include "reports/ui/LineChart.h"
+#include "shell/ui/LineChart.h"
 
 #include <QBarCategoryAxis>
 #include <QChart>
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace zz::reports {
+namespace zz {
 
 LineChartView *lineChart(QWidget *parent, const QStringList &categories, QLineSeries **series,
                          const QString &categoryTitle, const QString &valueTitle)
@@ -62,7 +62,7 @@ void LineChartView::drawForeground(QPainter *painter, const QRectF &rect)
     if (!series)
         return;
     painter->save();
-    painter->setPen(Qt::black);
+    painter->setPen(series->pointLabelsColor());
     const QFontMetrics fm(painter->font());
     for (const QPointF &p : series->points()) {
         const QString text = pointLabel(p.y());
@@ -74,4 +74,4 @@ void LineChartView::drawForeground(QPainter *painter, const QRectF &rect)
     painter->restore();
 }
 
-} // namespace zz::reports
+} // namespace zz

@@ -11,7 +11,7 @@
 
 class QLineSeries;
 
-namespace zz::reports {
+namespace zz {
 
 // A chart view that may write a text above each point of its first series.
 class LineChartView : public QChartView
@@ -34,4 +34,4 @@ LineChartView *lineChart(QWidget *parent, const QStringList &categories, QLineSe
 // The series' points, one per category, and the value axis fitted to them (0 always shown).
 void plot(QLineSeries *series, const std::vector<double> &values);
 
-} // namespace zz::reports
+} // namespace zz

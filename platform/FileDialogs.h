@@ -1,0 +1,25 @@
+#pragma once
+
+// The file dialogs of both programs: Qt's own dialog on every desktop, so that its texts are
+// the program's Portuguese ones (platform/Translations.h) and its dates are written as the
+// program writes them ("16/12/2026 23:52:07"), not in the machine's locale ("16 Dec 2026").
+
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+namespace zz::files {
+
+// Makes `dialog` the program's: Qt's own dialog, the modification dates in the system's format.
+void prepare(QFileDialog &dialog);
+
+// An existing file chosen by the user; empty when the dialog was cancelled.
+QString openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);
+
+// A file to write, proposed as `path`; `chosenFilter` (when given) holds the filter to start
+// with and comes back with the one chosen. Empty when the dialog was cancelled.
+QString saveFileName(QWidget *parent, const QString &caption, const QString &path, const QString &filter,
+                     QString *chosenFilter = nullptr);
+
+} // namespace zz::files
