@@ -97,7 +97,8 @@ HourlyWage hourlyWage(const EmissionData &data, const ClosedReceipt &receipt)
     HourlyWage w;
     const auto fixed = data.fixedValues.find({receipt.estnro, receipt.funcnro, trs});
     if (fixed == data.fixedValues.end()) {
-        w.message = missingSalaryMessage(liberal ? tipo : QStringLiteral("E"));
+        // The receipt names the employees' base salary whatever the type, liberal professionals too.
+        w.message = missingSalaryMessage(QStringLiteral("E"));
         return w;
     }
     const Money::Amount salary = Money::amountOf(fixed->second);

@@ -70,6 +70,8 @@ TEST(ReceiptHourlyWage, TheBaseSalaryOfTheEmployeesTypeOverFiftyTwoWeeks)
     d.fixedValues[{1, 5, 1}] = 0.99;
     employee(6, "E", 0);
     d.fixedValues[{1, 6, 1}] = 1040;
+    employee(9, "L", 40);
+    d.fixedValues[{1, 9, 1}] = 1040; // under VENCBASE only: a liberal's base is missing
     auto wage = [&](int codigo) {
         ClosedReceipt r;
         r.estnro = 1;
@@ -89,6 +91,9 @@ TEST(ReceiptHourlyWage, TheBaseSalaryOfTheEmployeesTypeOverFiftyTwoWeeks)
     EXPECT_EQ(wage(5).message, QStringLiteral("Valor de Ordenado Inválido Func.Nº : 5 Ordenado : 0,99"));
     EXPECT_EQ(wage(6).value, 0.0);
     EXPECT_TRUE(wage(6).message.isEmpty());
+    EXPECT_EQ(wage(9).value, 0.0);
+    EXPECT_EQ(wage(9).message,
+              QStringLiteral("O Vencimento base de Funcionários não foi encontrado, ver parâmetros Gerais"));
     EXPECT_EQ(wage(7).value, 0.0); // no employee row, no salary
     EXPECT_EQ(wage(7).message,
               QStringLiteral("O Vencimento base de Funcionários não foi encontrado, ver parâmetros Gerais"));
