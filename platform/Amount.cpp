@@ -2,12 +2,24 @@
 
 #include "platform/Money.h"
 
+#include "platform/Error.h"
+
+#include <QString>
+
 #include <cmath>
 
 namespace zz::Money {
 
 Amount fromUnits(long double tenThousandths)
 {
+    // The test is written so that NaN fails it too; a cast of what is out of range is undefined.
+    if (!(tenThousandths <= static_cast<long double>(kMaxAmount)
+          && tenThousandths >= -static_cast<long double>(kMaxAmount)))
+        throw Error(std::isnan(tenThousandths)
+                        ? QStringLiteral("Valor fora dos limites: não é um número")
+                        : QStringLiteral("Valor fora dos limites: %1 (o máximo é %2)")
+                              .arg(QString::number(static_cast<double>(tenThousandths / kUnit), 'f', 2),
+                                   QString::number(static_cast<double>(kMaxAmount / kUnit), 'f', 2)));
     // rint follows the current rounding mode, which is to nearest, ties to even.
     return static_cast<Amount>(std::llrintl(tenThousandths));
 }

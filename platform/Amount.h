@@ -5,7 +5,8 @@
 // back to ten-thousandths with a tie going to the even one. What is stored is rounded to
 // cents half away from zero on the decimal value; withholdings are cut to whole euros.
 // Doubles come in and go out only where a value is read from or written to a database, a
-// file or the screen.
+// file or the screen. An amount never wraps: a value beyond the range is refused with
+// zz::Error where it becomes an amount.
 
 #include <QtGlobal>
 
@@ -18,9 +19,14 @@ inline constexpr Amount kUnit = 10000; // one euro
 inline constexpr Amount kCent = 100;   // one cent
 // Below 10^14 ten-thousandths a double's 15 significant digits hold every amount exactly.
 inline constexpr Amount kExactAmount = 100000000000000;
+// The range of an amount, either way: 10^15 ten-thousandths, a hundred thousand million
+// euros. Far below 64 bits, so that thousands of amounts at the limit still add up
+// without wrapping.
+inline constexpr Amount kMaxAmount = 1000000000000000;
 
 // A value given in ten-thousandths (already scaled) brought to a whole number of
-// them, a tie going to the even one.
+// them, a tie going to the even one. Beyond kMaxAmount, or not a number, it throws
+// zz::Error "Valor fora dos limites ...".
 Amount fromUnits(long double tenThousandths);
 // A plain value (12.345) to ten-thousandths, ties to even.
 inline Amount toAmount(long double value) { return fromUnits(value * 10000.0L); }

@@ -1,7 +1,10 @@
 #include "payroll/core/DatabaseClockRules.h"
 
+#include "payroll/core/MovementRules.h"
+#include "platform/Format.h"
 #include "platform/Money.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zz::payroll {
@@ -61,21 +64,66 @@ bool clockNumber(const QVariant &v, double &out)
     return ok;
 }
 
+namespace {
+
+// What a source row's columns may hold: the types of QARN and SALRELOGIO, and no more hours
+// than a movement takes. The first column beyond them, or empty.
+QString outOfLimitsColumn(const ClockSourceRow &r)
+{
+    constexpr double kSmallInt = 32767;
+    if (!withinLimit(r.departamento, kSmallInt))
+        return outOfLimits(QStringLiteral("Departamento"), QString::number(r.departamento));
+    for (int n = 0; n < 7; ++n) {
+        const int minutes = r.extra[static_cast<std::size_t>(n)];
+        if (!withinLimit(minutes, kMaxQuantity * 60))
+            return outOfLimits(QStringLiteral("E%1").arg(n + 1), QString::number(minutes));
+    }
+    if (!withinLimit(r.justificadoNormal, kSmallInt))
+        return outOfLimits(QStringLiteral("Justificado_Normal"), QString::number(r.justificadoNormal));
+    if (!withinLimit(r.justificadoNoturno, kSmallInt))
+        return outOfLimits(QStringLiteral("Justificado_Noturno"), Format::plain(r.justificadoNoturno));
+    if (!withinLimit(r.aJustificar, kMaxQuantity))
+        return outOfLimits(QStringLiteral("A_Justificar"), Format::plain(r.aJustificar));
+    return QString();
+}
+
+} // namespace
+
 void addClockSourceRow(const ClockSourceRow &r, const QHash<int, QString> &employees,
                        const std::array<int, 7> &extraTransactions, const QHash<int, ClockTransaction> &trans,
                        ClockWork &work, const std::function<void(int codigo, const QString &message)> &refuse)
 {
-    auto add = [&work](int codigo, int trsnro, const ClockSourceRow &src, const ClockWorkRow &w) {
-        auto [it, inserted] = work.try_emplace({codigo, trsnro});
-        ClockWorkRow &t = it->second;
-        if (inserted) {
-            t.departamento = src.departamento;
-            t.perc = w.perc;
+    // The row's contributions go into copies of the work rows they touch, which replace
+    // them only when every sum stays within what a movement takes.
+    ClockWork touched;
+    auto add = [&](int codigo, int trsnro, const ClockWorkRow &w) {
+        auto it = touched.find({codigo, trsnro});
+        if (it == touched.end()) {
+            const auto held = work.find({codigo, trsnro});
+            ClockWorkRow fresh;
+            fresh.departamento = r.departamento;
+            fresh.perc = w.perc;
+            it = touched.emplace(std::pair{codigo, trsnro}, held != work.end() ? held->second : fresh).first;
         }
+        ClockWorkRow &t = it->second;
         t.extras += w.extras;
         t.justificadoNormal += w.justificadoNormal;
         t.aJustificar += w.aJustificar;
         t.justificadoNocturno += w.justificadoNocturno;
+    };
+    auto commit = [&] {
+        for (const auto &[key, t] : touched) {
+            if (!withinLimit(t.extras + t.justificadoNocturno, kMaxQuantity)
+                || !withinLimit(t.justificadoNormal, kMaxQuantity) || !withinLimit(t.aJustificar, kMaxQuantity)) {
+                refuse(r.codigo,
+                       outOfLimits(QStringLiteral("Nº de horas da transacção %1").arg(key.second),
+                                   Format::plain(std::max({std::abs(t.extras + t.justificadoNocturno),
+                                                           std::abs(t.justificadoNormal), std::abs(t.aJustificar)}))));
+                return;
+            }
+        }
+        for (const auto &[key, t] : touched)
+            work[key] = t;
     };
     if (!r.unreadable.isEmpty()) {
         refuse(r.codigo, QStringLiteral("%1, Func Nº : %2").arg(r.unreadable).arg(r.codigo));
@@ -85,6 +133,10 @@ void addClockSourceRow(const ClockSourceRow &r, const QHash<int, QString> &emplo
         return;
     if (!employees.contains(r.codigo)) {
         refuse(r.codigo, kMsgFuncionarioInexistente + QString::number(r.codigo));
+        return;
+    }
+    if (const QString beyond = outOfLimitsColumn(r); !beyond.isEmpty()) {
+        refuse(r.codigo, beyond);
         return;
     }
     for (int n = 0; n < 7; ++n) {
@@ -111,38 +163,39 @@ void addClockSourceRow(const ClockSourceRow &r, const QHash<int, QString> &emplo
         w.extras = Money::round(minutes / 60.0, 0);
         w.perc = t->perc;
         w.aJustificar = r.aJustificar;
-        add(r.codigo, trsnro, r, w);
+        add(r.codigo, trsnro, w);
     }
     if (r.justificacao.isEmpty())
-        return;
+        return commit();
     bool ok = false;
     const int trsnro = r.justificacao.toInt(&ok);
     if (!ok) {
         refuse(r.codigo,
                QStringLiteral("Justificacao inválido: \"%1\", Func Nº : %2").arg(r.justificacao).arg(r.codigo));
-        return;
+        return commit();
     }
     if (trsnro == 0)
-        return;
+        return commit();
     const auto t = trans.constFind(trsnro);
     if (t == trans.constEnd()) {
         refuse(r.codigo, kMsgTransaccaoInex + QString::number(r.codigo));
-        return;
+        return commit();
     }
     ClockWorkRow w;
     w.aJustificar = r.aJustificar;
     if (t->tipo == QLatin1String("A") && t->calculo == 16 && r.justificadoNoturno > 0) {
         w.justificadoNocturno = r.justificadoNoturno;
         w.perc = t->perc;
-        add(r.codigo, trsnro, r, w);
+        add(r.codigo, trsnro, w);
     } else if (r.justificadoNormal > 0) {
         if (clockAbsenceInHours(t->calculo)) {
             w.justificadoNormal = Money::round(r.justificadoNormal / 60.0, 2);
             if (w.justificadoNormal == 0)
-                return;
+                return commit();
         }
-        add(r.codigo, trsnro, r, w);
+        add(r.codigo, trsnro, w);
     }
+    commit();
 }
 
 ClockMovementFigures clockMovementFigures(const ClockTransaction &t, const ClockWorkRow &w)

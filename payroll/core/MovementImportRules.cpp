@@ -1,5 +1,6 @@
 #include "payroll/core/MovementImportRules.h"
 
+#include "payroll/core/MovementRules.h"
 #include "platform/NumberText.h"
 
 #include <limits>
@@ -12,12 +13,18 @@ namespace {
 const char *const kColumnNames[7] = {"Estabelecimento", "Funcionário", "Transacção", "Dias Mapa da Caixa",
                                      "Horas",           "Dias",        "Valor"};
 
+QString columnName(int column)
+{
+    return QStringLiteral("coluna %1 (%2)").arg(column).arg(QString::fromUtf8(kColumnNames[column - 1]));
+}
+
 QString refusal(int column, const QString &cell, const char *what)
 {
-    return QStringLiteral("coluna %1 (%2): «%3» %4")
-        .arg(column)
-        .arg(QString::fromUtf8(kColumnNames[column - 1]), cell, QString::fromUtf8(what));
+    return QStringLiteral("%1: «%2» %3").arg(columnName(column), cell, QString::fromUtf8(what));
 }
+
+const char *const kDetection[7] = {"Estabelecimento Nº", "Funcionário Nº", "Transacção Nº", "Nº Dias Mapa da Caixa",
+                                   "Nº de Horas",        "Nº de Dias",     "Valor"};
 
 } // namespace
 
@@ -41,8 +48,12 @@ bool readImportRow(const ImportCells &cells, int row, ImportRow &out, QString &m
         const QString cell = text(4);
         if (!cell.isEmpty()) {
             const std::optional<qint64> n = NumberText::toWhole(cell);
-            if (!n || *n < 0 || *n > std::numeric_limits<qint32>::max()) {
+            if (!n || *n < 0) {
                 message = refusal(4, cell, "não é um número inteiro de 0 ou mais");
+                return false;
+            }
+            if (*n > kMaxQuantity) {
+                message = outOfLimits(columnName(4), cell);
                 return false;
             }
             out.mapCxaDias = static_cast<int>(*n);
@@ -58,9 +69,24 @@ bool readImportRow(const ImportCells &cells, int row, ImportRow &out, QString &m
             message = refusal(column, cell, "não é um número");
             return false;
         }
+        if (!withinLimit(*v, column == 7 ? kMaxValue : kMaxQuantity)) {
+            message = outOfLimits(columnName(column), cell);
+            return false;
+        }
         *numbers[column - 5] = *v;
     }
     return true;
+}
+
+bool endsSheet(const QString &employeeCell)
+{
+    const QString cell = employeeCell.trimmed();
+    return cell.isEmpty() || NumberText::toNumber(cell) == 0.0;
+}
+
+QString cellDetectionText(int column)
+{
+    return QStringLiteral("Detecção de Células, ") + QString::fromUtf8(kDetection[column - 1]);
 }
 
 int refusedRowEmployee(const QString &cell)

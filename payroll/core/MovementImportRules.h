@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 namespace zz::payroll {
 
@@ -20,13 +21,15 @@ struct ImportRequest
     QString workingYear; // the session's working year
     int openMonth = 0;   // PARGER.ULTMES of the working year
     QString user;        // the UTIL of the work rows
+    // Told before each cell of a row is taken: the sheet's row and column (1 to 7).
+    std::function<void(int row, int column)> detecting;
 };
 
 using ImportRefusal = RefusedRow;
 
 struct ImportResult
 {
-    int rowsRead = 0;             // rows from 2 to the first empty employee cell
+    int rowsRead = 0;             // rows from 2 to the first employee cell empty or 0
     int created = 0;              // movements written
     int leftExisting = 0;         // a movement of the key was already there
     int leftRepeated = 0;         // an earlier row of the sheet has the key
@@ -35,7 +38,7 @@ struct ImportResult
 
 // The cells of one row, checked: establishment, employee and transaction positive whole
 // numbers, map days a whole number of 0 or more, hours, days and value signed numbers (an
-// empty one is 0).
+// empty one is 0), each within what the movement entry takes (MovementRules.h).
 struct ImportRow
 {
     int row = 0;
@@ -53,6 +56,12 @@ using ImportCells = std::array<QString, 7>;
 
 // Checks the cells of sheet row `row`; false with the refusal's message naming the column.
 bool readImportRow(const ImportCells &cells, int row, ImportRow &out, QString &message);
+
+// True when the row's employee cell ends the sheet: empty, or a number that is 0.
+bool endsSheet(const QString &employeeCell);
+
+// The status while a row's column (1 to 7) is taken: "Detecção de Células, Valor".
+QString cellDetectionText(int column);
 
 // The employee of a refused row as far as his cell reads, for the list: 0 when it does not.
 int refusedRowEmployee(const QString &cell);

@@ -97,6 +97,16 @@ double hoursPerDay(const EmployeeInfo &e);
 
 // ---- Movements ----------------------------------------------------------------------
 
+// The largest numbers a movement takes, as the entry's fields hold them: six digits for the
+// hours, days, percentage, quantity and map days, eleven for the value. What an import reads
+// beyond them is a typo, refused rather than paid.
+inline constexpr int kQuantityDigits = 6;
+inline constexpr int kValueDigits = 11;
+inline constexpr double kMaxQuantity = 999999;
+inline constexpr double kMaxValue = 99999999999;
+// True when `value` is a number no further from 0 than `limit` (NaN and infinities are not).
+inline bool withinLimit(double value, double limit) { return value <= limit && value >= -limit; }
+
 struct MovementKey
 {
     QDate date;

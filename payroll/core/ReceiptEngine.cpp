@@ -1,6 +1,7 @@
 #include "payroll/core/ReceiptEngine.h"
 
 #include "payroll/core/LineValues.h"
+#include "platform/Error.h"
 
 #include <algorithm>
 
@@ -360,6 +361,7 @@ void ReceiptEngine::computeValues()
     bool second = false;
     int done = 0;
     for (Receipt *r : open) {
+        m_current = r;
         if (valuesPass(*r, false))
             second = true;
         step(++done);
@@ -369,6 +371,7 @@ void ReceiptEngine::computeValues()
         m_shownOnce.clear();
         done = 0;
         for (Receipt *r : open) {
+            m_current = r;
             valuesPass(*r, true);
             step(++done);
         }
@@ -647,6 +650,7 @@ void ReceiptEngine::computeDeductions()
     phase(RunPhase::Deductions, static_cast<int>(open.size()));
     int done = 0;
     for (Receipt *rp : open) {
+        m_current = rp;
         Receipt &r = *rp;
         // Computed afresh: an open receipt may hold the figures of an earlier run.
         r.irs = r.irsExtra = r.caixa = r.caixaIncid = r.sindicato = 0;
@@ -689,6 +693,15 @@ void ReceiptEngine::computeDeductions()
 
 void ReceiptEngine::computeTotals(Receipt &r)
 {
+    try {
+        sumTotals(r);
+    } catch (const Error &e) {
+        throw Error(forEmployee(r.estnro, r.funcnro, e.message()));
+    }
+}
+
+void ReceiptEngine::sumTotals(Receipt &r)
+{
     Amount Ab = 0, F = 0, O = 0;
     for (const ReceiptLine &l : r.lines) {
         if (l.isEarning() && l.calculo != 24)
@@ -727,9 +740,17 @@ void ReceiptEngine::computeTotals(Receipt &r)
 
 void ReceiptEngine::runPhasesInMemory()
 {
-    createReceipts();
-    computeValues();
-    computeDeductions();
+    // A figure beyond the money type's range stops the run before anything is written.
+    m_current = nullptr;
+    try {
+        createReceipts();
+        computeValues();
+        computeDeductions();
+    } catch (const Error &e) {
+        if (!m_current)
+            throw;
+        throw Error(forEmployee(m_current->estnro, m_current->funcnro, e.message()));
+    }
 }
 
 void ReceiptEngine::runAll()

@@ -66,6 +66,7 @@ private:
     void step(int done);
 
     bool valuesPass(Receipt &r, bool second);
+    void sumTotals(Receipt &r);
 
     struct IrsState
     {
@@ -90,6 +91,8 @@ private:
     std::vector<Movement> m_movements;
     std::vector<Movement *> m_movementIndex; // by (establishment, employee, transaction)
     std::set<std::pair<const Receipt *, QString>> m_shownOnce;
+    // The receipt the phases work on: whose figures an error of the money type names.
+    const Receipt *m_current = nullptr;
 };
 
 // The messages of the run, as the system words them.

@@ -2,6 +2,11 @@
 
 namespace zz::payroll {
 
+QString outOfLimits(const QString &column, const QString &value)
+{
+    return QStringLiteral("valor fora dos limites: %1 = %2").arg(column, value);
+}
+
 QStringList refusedRowTexts(const QList<RefusedRow> &rows)
 {
     QStringList out;

@@ -19,6 +19,10 @@ struct RefusedRow
     QString message; // why
 };
 
+// Why a row whose number passes what its column takes is refused: "valor fora dos limites:
+// E1 = 3000000000".
+QString outOfLimits(const QString &column, const QString &value);
+
 // One text a row: "Linha 3, Func.Nº 12: why" (the employee left out when not read).
 QStringList refusedRowTexts(const QList<RefusedRow> &rows);
 

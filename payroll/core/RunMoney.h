@@ -28,6 +28,13 @@ using Money::units;
 // value (its first 15 significant digits): how the run rounds a float it reads.
 inline double roundDecimal(double value, int decimals) { return Money::round(value, decimals); }
 
+// An error about an employee's figures (a value beyond the money type's range) as the clerk
+// is told it: "Estab.Nº 1, Func.Nº 12: Valor fora dos limites ...".
+inline QString forEmployee(int estabel, int codigo, const QString &message)
+{
+    return QStringLiteral("Estab.Nº %1, Func.Nº %2: %3").arg(estabel).arg(codigo).arg(message);
+}
+
 // A number as the messages write it: no grouping, decimal comma, only the decimals it has.
 inline QString plainNumber(double value) { return Format::plain(value); }
 

@@ -9,6 +9,7 @@
 #include "platform/ReadLimits.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -55,8 +56,9 @@ struct TextClockRequest
     ReadLimits limits;
     // Asked when the same file was imported for the date before; false: nothing is done.
     std::function<bool(const PreviousImport &)> importAgain;
-    // Called now and then while lines are checked: lines done.
-    std::function<void(int)> progress;
+    // Told of each line as it is read, with its employee field (positions 1-8); not of the
+    // lines whose employee is 0, which are passed over.
+    std::function<void(int line, QByteArrayView employeeField)> reading;
 };
 
 struct TextClockResult

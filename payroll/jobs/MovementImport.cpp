@@ -17,11 +17,14 @@ namespace zz::payroll {
 
 namespace {
 
-ImportCells cellsOf(const spreadsheet::Sheet &sheet, int row)
+ImportCells cellsOf(const spreadsheet::Sheet &sheet, int row, const std::function<void(int, int)> &detecting)
 {
     ImportCells cells;
-    for (int column = 1; column <= 7; ++column)
+    for (int column = 1; column <= 7; ++column) {
+        if (detecting)
+            detecting(row, column);
         cells[static_cast<std::size_t>(column - 1)] = sheet.text(row, column);
+    }
     return cells;
 }
 
@@ -43,11 +46,11 @@ ImportResult importMovements(Database &company, const spreadsheet::Sheet &sheet,
     std::vector<Taken> taken;
     std::set<std::tuple<int, int, int>> keys;
     std::map<int, std::optional<TransInfo>> transactions;
-    for (int row = 2; !sheet.text(row, 2).trimmed().isEmpty(); ++row) {
+    for (int row = 2; !endsSheet(sheet.text(row, 2)); ++row) {
         ++result.rowsRead;
         ImportRow r;
         QString message;
-        if (!readImportRow(cellsOf(sheet, row), row, r, message)) {
+        if (!readImportRow(cellsOf(sheet, row, request.detecting), row, r, message)) {
             result.refused << ImportRefusal{row, refusedRowEmployee(sheet.text(row, 2)), message};
             continue;
         }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The import of a month's movements from a sheet: one movement a row from row 2 down to
-// the first row whose employee cell is empty. Each row is checked on its own: a refused
+// the first row whose employee cell is empty or 0. Each row is checked on its own: a refused
 // row is listed with its reason and the import goes on with the next. The user's work rows
 // (WORKRECMOVIM) and the movements of the good rows go in in one transaction; a movement
 // that already exists is left as it is, and of two rows of one key the first is taken.

@@ -5,10 +5,12 @@
 #include "payroll/store/ReceiptRunStore.h"
 #include "payroll/store/TextClockImportStore.h"
 #include "platform/Error.h"
+#include "platform/Format.h"
 
 #include <QCryptographicHash>
 #include <QHash>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -39,15 +41,16 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
         qsizetype end = bytes.indexOf('\n', from);
         if (end < 0)
             end = bytes.size();
-        const ClockLine l = readClockLine(QByteArray::fromRawData(bytes.constData() + from, end - from));
+        const QByteArray line = QByteArray::fromRawData(bytes.constData() + from, end - from);
+        const ClockLine l = readClockLine(line);
         from = end + 1;
         ++lineNo;
         budget.takeItems();
-        if (request.progress && lineNo % 1000 == 0)
-            request.progress(lineNo);
         if (l.kind == ClockLine::Blank)
             break;
         ++result.lines;
+        if (request.reading && !(l.kind == ClockLine::Fields && l.codigo == 0))
+            request.reading(lineNo, QByteArrayView(line).first(std::min<qsizetype>(8, line.size())));
         if (l.kind == ClockLine::Unreadable) {
             result.refused << ClockNotice{lineNo, 0, l.message};
             continue;
@@ -79,10 +82,18 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
             result.refused << ClockNotice{lineNo, l.codigo, kMsgNaoPodeAlterar};
             continue;
         }
-        sums[{l.codigo, l.trsnro}].add(l.horas, t->subAlim == QLatin1String("S"), absence);
+        // The hours the movement would hold: what it has, the lines before and this one.
+        const std::pair<int, int> key{l.codigo, l.trsnro};
+        const auto sum = sums.find(key);
+        const double horas =
+            (m != existing.constEnd() ? m->horas : 0) + (sum != sums.end() ? sum->second.horas : 0) + l.horas;
+        if (!withinLimit(horas, kMaxQuantity)) {
+            result.refused << ClockNotice{
+                lineNo, l.codigo, outOfLimits(QStringLiteral("Nº de horas do movimento"), Format::plain(horas))};
+            continue;
+        }
+        sums[key].add(l.horas, t->subAlim == QLatin1String("S"), absence);
     }
-    if (request.progress)
-        request.progress(lineNo);
 
     if (const std::optional<PreviousImport> previous = previousImport(company, request.date, sha)) {
         if (!request.importAgain || !request.importAgain(*previous)) {

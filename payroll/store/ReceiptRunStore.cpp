@@ -330,7 +330,13 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
             m.sindicato = row.flag(7, flags);
             m.horas = row.doubleValue(8);
             m.dias = row.doubleValue(9);
-            m.valor = amountOf(row.doubleValue(10));
+            // A stored value beyond the money type's range names its employee.
+            try {
+                m.valor = amountOf(row.doubleValue(10));
+                m.valequip = amountOf(row.doubleValue(19));
+            } catch (const Error &e) {
+                throw Error(forEmployee(m.estabel, m.codigo, e.message()));
+            }
             m.perc = row.doubleValue(11);
             m.qtd = row.doubleValue(12);
             m.processado = row.flag(13, flags);
@@ -339,7 +345,6 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
             m.mapcxaObserv = row.text(16);
             m.tipoFunc = row.flag(17, flags);
             m.irsExtra = row.flag(18, flags);
-            m.valequip = amountOf(row.doubleValue(19));
             m.ano = row.flag(20, flags);
             run.movements.push_back(std::move(m));
         };

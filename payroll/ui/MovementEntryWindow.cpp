@@ -125,20 +125,20 @@ MovementEntryWindow::MovementEntryWindow(Database &company, QWidget *owner) : Sy
     addField(4, 0, QStringLiteral("Ano dos Rendimentos : "), m_ui.year, QStringLiteral("Edit_Ano"));
     m_ui.socialSecurityDays = new QLineEdit(body());
     addField(5, 0, QStringLiteral("Dias para efeito do Mapa da Caixa : "), m_ui.socialSecurityDays,
-             QStringLiteral("Edit_MapCxaDias"), 6);
+             QStringLiteral("Edit_MapCxaDias"), kQuantityDigits);
     m_ui.mealAllowanceDays = new QLineEdit(body());
     addField(6, 0, QStringLiteral("Dias a Deduzir Subs.Alimentação : "), m_ui.mealAllowanceDays,
-             QStringLiteral("Edit_SubAlim"), 6);
+             QStringLiteral("Edit_SubAlim"), kQuantityDigits);
     m_ui.hours = new QLineEdit(body());
-    addField(7, 0, QStringLiteral("Nº Horas : "), m_ui.hours, QStringLiteral("Edit_Horas"), 6);
+    addField(7, 0, QStringLiteral("Nº Horas : "), m_ui.hours, QStringLiteral("Edit_Horas"), kQuantityDigits);
     m_ui.days = new QLineEdit(body());
-    addField(7, 2, QStringLiteral("Nº Dias : "), m_ui.days, QStringLiteral("Edit_Dias"), 6);
+    addField(7, 2, QStringLiteral("Nº Dias : "), m_ui.days, QStringLiteral("Edit_Dias"), kQuantityDigits);
     m_ui.percentage = new QLineEdit(body());
-    addField(8, 0, QStringLiteral("( % ) : "), m_ui.percentage, QStringLiteral("Edit_Perc"), 6);
+    addField(8, 0, QStringLiteral("( % ) : "), m_ui.percentage, QStringLiteral("Edit_Perc"), kQuantityDigits);
     m_ui.quantity = new QLineEdit(body());
-    addField(8, 2, QStringLiteral("Quantidade : "), m_ui.quantity, QStringLiteral("Edit_Qtd"), 6);
+    addField(8, 2, QStringLiteral("Quantidade : "), m_ui.quantity, QStringLiteral("Edit_Qtd"), kQuantityDigits);
     m_ui.value = new QLineEdit(body());
-    addField(9, 0, QStringLiteral("Valor : "), m_ui.value, QStringLiteral("Edit_Valor"), 11);
+    addField(9, 0, QStringLiteral("Valor : "), m_ui.value, QStringLiteral("Edit_Valor"), kValueDigits);
     m_ui.confirm = new QLineEdit(body());
     setUpperCase(m_ui.confirm);
     addField(10, 0, QStringLiteral("Confirma ? "), m_ui.confirm, QStringLiteral("Edit_Confirma"), 1);

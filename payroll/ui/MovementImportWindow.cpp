@@ -9,9 +9,9 @@
 #include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/OffThread.h"
 #include "platform/spreadsheet/SheetReader.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -121,11 +121,17 @@ void MovementImportWindow::importSheet()
     m_ui.import->setEnabled(false);
     m_ui.refused->clear();
     m_ui.refused->setVisible(false);
-    m_ui.status->setText(QStringLiteral("Detecção de Células ..."));
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    showStatus(cellDetectionText(1));
+    ImportRequest request = m_request;
+    request.detecting = [this](int, int column) {
+        if (statusDue())
+            showStatus(cellDetectionText(column));
+    };
     try {
-        const spreadsheet::Sheet sheet = spreadsheet::Sheet::read(m_path);
-        m_result = importMovements(m_company, sheet, m_request);
+        // A workbook that hangs its reader must not freeze the window meanwhile.
+        const QString path = m_path;
+        const spreadsheet::Sheet sheet = runOffThread(this, [path] { return spreadsheet::Sheet::read(path); });
+        m_result = importMovements(m_company, sheet, request);
     } catch (const Error &e) {
         m_ui.status->clear();
         Messages::error(e.message());

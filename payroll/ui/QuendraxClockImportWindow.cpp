@@ -11,6 +11,7 @@
 #include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/FocusMove.h"
+#include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
@@ -18,7 +19,6 @@
 #include "shell/ui/TypedInputs.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -234,9 +234,9 @@ void QuendraxClockImportWindow::importClock()
     r.openMonth = m_openMonth;
     r.user = s.UtilActual;
     r.importAgain = [](const PreviousImport &p) { return Messages::confirm(importAgainQuestion(p)); };
-    r.progress = [this](int lines) {
-        setStatus(QStringLiteral("Linha : %1").arg(lines));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    r.reading = [this](int, QByteArrayView employee) {
+        if (statusDue())
+            showStatus(QStringLiteral("Funcionário : ") + Format::fromWindows1252(employee.toByteArray()));
     };
     m_handlers = false;
     m_ui.process->setEnabled(false);

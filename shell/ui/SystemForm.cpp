@@ -118,7 +118,16 @@ QLabel *SystemForm::addStatusPanel()
     auto *panel = new QLabel(m_status);
     panel->setObjectName(QStringLiteral("StatusPanel0"));
     m_status->insertWidget(0, panel, 1);
+    m_statusPanel = panel;
     return panel;
+}
+
+void SystemForm::showStatus(const QString &text)
+{
+    if (m_statusPanel)
+        m_statusPanel->setText(text);
+    m_statusShown.start();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 QPushButton *namedButton(QWidget *parent, const QString &text, const QString &name, const QString &hint)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -55,6 +56,13 @@ public:
     // The form's own message panel, "StatusPanel0", stretched in front of the signature.
     QLabel *addStatusPanel();
 
+    // A run's progress in that panel at a pace the eye can follow: the run asks statusDue()
+    // as often as it likes (each line, each cell) and builds and shows its text only when it
+    // is due, at most every tenth of a second, so a status per line costs the run nothing
+    // measurable. showStatus also lets the window paint.
+    bool statusDue() const { return !m_statusShown.isValid() || m_statusShown.elapsed() >= 100; }
+    void showStatus(const QString &text);
+
     // Run by the window: once when shown, and on every activation.
     void runFormShow();
     void runFormActivate();
@@ -94,6 +102,8 @@ protected:
 private:
     QStatusBar *m_status = nullptr;
     QWidget *m_body = nullptr;
+    QLabel *m_statusPanel = nullptr;
+    QElapsedTimer m_statusShown;
     // What this showing's set-up and activations have said.
     QSet<QString> m_activationMessages;
     bool m_closing = false;

@@ -172,6 +172,34 @@ TEST_F(DatabaseClock, ARowThatCannotBeTakenIsListedAndTheOthersImported)
     EXPECT_EQ(e12.refused[2].message, QStringLiteral("Transacção não é do tipo EXTRA E1, Func Nº : 1"));
 }
 
+// A figure beyond its column, or a sum beyond what a movement takes, refuses its row: the
+// clock's typo never reaches a receipt.
+TEST_F(DatabaseClock, ValuesBeyondTheirColumnsRefuseTheirRow)
+{
+    src.add(1, day, {90});
+    src.add(2, day, {2000000000});
+    src.add(3, day, {60}, QString(), 0, 0, 7.8e19);
+    src.add(4, day, {60}, QString(), 0, 0, 0, 1, 40000);
+    src.add(4, day.addDays(1), {}, QStringLiteral("42"), 0, 70000);
+    src.add(2, day.addDays(1), {50000000}); // 833,333 hours: the most a movement takes is 999,999
+    src.add(2, day.addDays(2), {50000000});
+    const DatabaseClockResult r = run();
+    QStringList messages;
+    for (const QString &text : refusedRowTexts(r.refused))
+        messages << text.section(QLatin1Char(','), 1); // the place in the read left out
+    messages.sort();
+    EXPECT_EQ(messages,
+              (QStringList{QStringLiteral(" Func.Nº 2: valor fora dos limites: E1 = 2000000000"),
+                           QStringLiteral(" Func.Nº 2: valor fora dos limites: Nº de horas da transacção 30 = 1666666"),
+                           QStringLiteral(" Func.Nº 3: valor fora dos limites: A_Justificar = 78000000000000000000"),
+                           QStringLiteral(" Func.Nº 4: valor fora dos limites: Departamento = 40000"),
+                           QStringLiteral(" Func.Nº 4: valor fora dos limites: Justificado_Noturno = 70000")}));
+    EXPECT_EQ(movement(1, 30).value(0), 2.0);
+    EXPECT_EQ(movement(2, 30).value(0), 833333.0);
+    EXPECT_EQ(count("SALRELOGIO WHERE CODIGO IN (3, 4)"), 0);
+    EXPECT_EQ(count("RECMOVIM WHERE CODIGO IN (3, 4)"), 0);
+}
+
 TEST_F(DatabaseClock, OnlyTheMonthsCollectionWindowAndTheCompanyAreTaken)
 {
     src.add(1, QDate(2024, 2, 27), {60});

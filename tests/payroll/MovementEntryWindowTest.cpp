@@ -300,7 +300,7 @@ TEST_F(EntryWindow, TheImportWindowShowsTheWorkRowsAndTheRefusedRows)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
-    const ImportRequest rq{kDate, kYear, PayrollCompany::kOpenMonth, QStringLiteral("DEMO")};
+    const ImportRequest rq{kDate, kYear, PayrollCompany::kOpenMonth, QStringLiteral("DEMO"), {}};
     {
         zz::MovementImportWindow w(db, rq);
         w.show();

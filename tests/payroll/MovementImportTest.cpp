@@ -38,7 +38,7 @@ protected:
     }
     ImportRequest request(const QDate &date = kDate) const
     {
-        return ImportRequest{date, kYear, PayrollCompany::kOpenMonth, QStringLiteral("DEMO")};
+        return ImportRequest{date, kYear, PayrollCompany::kOpenMonth, QStringLiteral("DEMO"), {}};
     }
     ImportResult run() { return importMovements(db, sheet, request()); }
     int movements() { return c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM")); }
@@ -108,6 +108,40 @@ TEST_F(MovementImportTest, RefusedRowsAreListedAndTheGoodOnesWritten)
     EXPECT_TRUE(readMovement(db, key(2, 31)).has_value());
     EXPECT_EQ(readMovement(db, key(2, 40))->mapCxaDias, 1);
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM WORKRECMOVIM")), 3);
+}
+
+// A typo of a number cell must not become a receipt of absurd figures; a 0 employee ends the sheet.
+TEST_F(MovementImportTest, NumbersBeyondWhatTheEntryTakesAreRefusedAndAZeroEmployeeEndsTheSheet)
+{
+    row({"1", "1", "31", "", "78000000000000000000"});
+    row({"1", "2", "31", "", "", "1000000000000000"});
+    row({"1", "1", "40", "", "", "", "-78000000000000000000"});
+    row({"1", "2", "40", "999999", "999999", "-999999", "99999999999"}); // the largest the entry takes
+    row({"1", "1", "41", "1000000"});
+    row({"1", "0", "31"}); // the end of the sheet
+    row({"1", "1", "40", "", "2"});
+    QList<std::pair<int, int>> told;
+    ImportRequest rq = request();
+    rq.detecting = [&told](int r, int column) { told.push_back({r, column}); };
+    const ImportResult r = importMovements(db, sheet, rq);
+    EXPECT_EQ(r.rowsRead, 5);
+    EXPECT_EQ(r.created, 1);
+    const QStringList expected = {
+        QStringLiteral("Linha 2, Func.Nº 1: valor fora dos limites: coluna 5 (Horas) = 78000000000000000000"),
+        QStringLiteral("Linha 3, Func.Nº 2: valor fora dos limites: coluna 6 (Dias) = 1000000000000000"),
+        QStringLiteral("Linha 4, Func.Nº 1: valor fora dos limites: coluna 7 (Valor) = -78000000000000000000"),
+        QStringLiteral("Linha 6, Func.Nº 1: valor fora dos limites: coluna 4 (Dias Mapa da Caixa) = 1000000"),
+    };
+    EXPECT_EQ(refusedRowTexts(r.refused), expected);
+    EXPECT_EQ(movements(), 1);
+    const MovementRow m = *readMovement(db, key(2, 40));
+    EXPECT_EQ(m.mapCxaDias, 999999);
+    EXPECT_DOUBLE_EQ(m.dias, -999999);
+    EXPECT_DOUBLE_EQ(m.valor, 99999999999);
+    // Each cell of the rows read is told before it is taken, none of the ending row.
+    ASSERT_EQ(told.size(), 5 * 7);
+    EXPECT_EQ(told.first(), std::make_pair(2, 1));
+    EXPECT_EQ(told.last(), std::make_pair(6, 7));
 }
 
 TEST_F(MovementImportTest, RepeatedKeysAndExistingMovementsAreLeftAndASecondImportAddsNothing)

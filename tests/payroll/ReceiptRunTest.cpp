@@ -302,6 +302,31 @@ TEST_F(ReceiptRunTest, RefusedRequestsWriteNothing)
     }
 }
 
+// A figure beyond the money type's range stops the run before anything is written and names
+// its employee: a value stored so, or a product of values the entry takes.
+TEST_F(ReceiptRunTest, AFigureBeyondTheMoneyRangeStopsTheRunNamingItsEmployee)
+{
+    c.addTransaction(50, "A", 2, "OU");
+    c.addEmployee(1, 1, 1000);
+    c.addEmployee(1, 2, 1000);
+    c.addMovement(1, 1, 1, 0, 0, 0);
+    c.addMovement(1, 2, 80, 0, 0, -7.8e19);
+    const auto refusal = [this] {
+        try {
+            run();
+        } catch (const zz::Error &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_TRUE(refusal().startsWith(QStringLiteral("Estab.Nº 1, Func.Nº 2: Valor fora dos limites")));
+    db.exec(QStringLiteral("DELETE FROM RECMOVIM WHERE CODIGO = 2"));
+    c.addMovement(1, 2, 50, 999999, 0, 99999999999);
+    EXPECT_TRUE(refusal().startsWith(QStringLiteral("Estab.Nº 1, Func.Nº 2: Valor fora dos limites")));
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBOMAS")), 0);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE PROCESSADO = 'S'")), 0);
+}
+
 TEST_F(ReceiptRunTest, OneReceiptPerDateEstablishmentAndEmployee)
 {
     ensureReceiptKey(db);

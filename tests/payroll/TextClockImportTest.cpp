@@ -172,6 +172,40 @@ TEST_F(TextClock, EveryBadLineIsListedAndTheGoodOnesWritten)
     EXPECT_FALSE(movement(1, 302).isEmpty());
 }
 
+// Hours add up over the lines of a key; the line that takes the movement past what the entry
+// takes is refused, the others of the key are written.
+TEST_F(TextClock, TheLineThatTakesAMovementPastItsLimitIsRefused)
+{
+    s.db().exec(QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, HORAS, SUBALIM, MAPCXADIAS, "
+                               "PROCESSADO, RECNRO, TIPMOV) VALUES (?, 1, 2, 301, 999990, 0, 0, 'N', 0, 'M')"),
+                {date});
+    QList<QByteArray> lines;
+    for (int i = 0; i < 10; ++i)
+        lines << line(1, 301, 99999, 0);
+    lines << line(1, 301, 9, 0) << line(1, 301, 0, 1) << line(2, 301, 9, 0) << line(2, 301, 9, 0);
+    const TextClockResult r = run(lines);
+    ASSERT_TRUE(r.written());
+    EXPECT_EQ(refusedRowTexts(r.refused),
+              (QStringList{QStringLiteral("Linha 12, Func.Nº 1: valor fora dos limites: Nº de horas do movimento = "
+                                          "999999,1"),
+                           QStringLiteral("Linha 14, Func.Nº 2: valor fora dos limites: Nº de horas do movimento = "
+                                          "1000008")}));
+    EXPECT_EQ(movement(1, 301).value(0), 999999.0);
+    EXPECT_EQ(movement(2, 301).value(0), 999999.0);
+}
+
+// The clerk sees each line's employee field as it is read; a line of employee 0 is passed over.
+TEST_F(TextClock, EachLineTellsItsEmployeeField)
+{
+    TextClockRequest rq = request(write({line(15, 301, 1, 0), line(0, 301, 1, 0), "ABCDEFGH0101000 X301000010,0",
+                                         line(3, 301, 1, 0), "", line(4, 301, 1, 0)}));
+    QList<std::pair<int, QByteArray>> told;
+    rq.reading = [&told](int n, QByteArrayView employee) { told.push_back({n, employee.toByteArray()}); };
+    ASSERT_TRUE(importTextClock(s.db(), rq).written());
+    const QList<std::pair<int, QByteArray>> expected = {{1, "00000015"}, {3, "ABCDEFGH"}, {4, "00000003"}};
+    EXPECT_EQ(told, expected);
+}
+
 TEST_F(TextClock, TheSameFileAgainForTheDateIsAskedAbout)
 {
     const QString path = write({line(1, 302, 4, 0)});

@@ -72,3 +72,11 @@ TEST(MovementImportRow, TheEmployeeOfARefusedRowAsFarAsItReads)
     EXPECT_EQ(refusedRowEmployee(QStringLiteral("-3")), 0);
     EXPECT_EQ(refusedRowEmployee(QStringLiteral("99999999999")), 0);
 }
+
+TEST(MovementImportRow, AnEmptyOrZeroEmployeeCellEndsTheSheet)
+{
+    for (const char *cell : {"", "  ", "0", "000", "0,0", "-0", " 0.00 "})
+        EXPECT_TRUE(endsSheet(QString::fromUtf8(cell))) << cell;
+    for (const char *cell : {"1", "01", "0,5", "abc", "0x"})
+        EXPECT_FALSE(endsSheet(QString::fromUtf8(cell))) << cell;
+}

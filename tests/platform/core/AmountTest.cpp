@@ -1,6 +1,7 @@
 // The money type: exact ten-thousandths, ties to even between steps, cents half away from
 // zero when stored, withholdings cut to euros; and the rounding of doubles agreeing with it.
 #include "platform/Amount.h"
+#include "platform/Error.h"
 #include "platform/Money.h"
 
 #include <QString>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace zz::Money;
 
@@ -95,4 +97,25 @@ TEST(Amount, RoundingOfDoublesAgreesOnBothSidesOfTheExactRange)
             ASSERT_EQ(toFixed(toDouble(a), decimals), QString::number(toDouble(r), 'f', decimals)) << a;
         }
     }
+}
+
+// An amount never wraps: at its range it is exact, past it (or not a number) it is refused.
+TEST(Amount, AValueBeyondTheRangeIsRefusedNotWrapped)
+{
+    EXPECT_EQ(fromUnits(static_cast<long double>(kMaxAmount)), kMaxAmount);
+    EXPECT_EQ(fromUnits(-static_cast<long double>(kMaxAmount)), -kMaxAmount);
+    EXPECT_EQ(amountOf(99999999999.9999), kMaxAmount - 1);
+    EXPECT_EQ(amountOf(-100000000000.0), -kMaxAmount);
+    for (double beyond :
+         {100000000000.0001, -100000000000.0001, 1e15, 7.8e19, -7.8e19, 1e300, std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+        try {
+            const Amount a = amountOf(beyond);
+            ADD_FAILURE() << beyond << " became " << a;
+        } catch (const zz::Error &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Valor fora dos limites"))) << beyond;
+        }
+    }
+    // A product that passes the range is refused too, not cut to 64 bits.
+    EXPECT_THROW(fromUnits(units(kMaxAmount) * 2), zz::Error);
 }
