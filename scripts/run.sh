@@ -13,8 +13,8 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZZ_BUILD_TESTS=OFF -DZZ_BUILD_BENCH=OFF >/dev/null
 fi
 if [ ! -x "$build/bin/zazizezi" ] || [ ! -x "$build/bin/brenholt" ] || [ ! -x "$build/bin/zz-install" ]; then
-  echo "Building the programs in $build/ (about 560 steps): the first build takes 45 to 55 minutes on"
-  echo "3 cores without a compiler cache, less with more cores (see doc/DEVELOPING.md); later runs start at once."
+  echo "Building the programs in $build/ (about 560 steps): the first build took 53 minutes on 3 cores of a"
+  echo "busy machine, less on a quiet or larger one (see doc/DEVELOPING.md); later runs start at once."
 fi
 # Up to date, this only checks the sources (a second or two); after a pull it rebuilds what changed.
 cmake --build "$build" --target "${targets[@]}"
