@@ -2,6 +2,7 @@
 // every stop keeping the earlier file as it was.
 #include "payments/jobs/Ps2File.h"
 #include "data/Database.h"
+#include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
 #include "tests/payments/PaymentsCompany.h"
 #include "tests/support/FixedLayout.h"
@@ -117,8 +118,6 @@ TEST_F(Ps2, EveryStopSaysWhyAndKeepsTheEarlierFile)
         std::function<void()> arrange;
         QString message;
     } cases[] = {
-        {"14-digit cents at the second employee", [&] { pay(2, 123456789012.34); },
-         QStringLiteral("Registo Detalhe (Func.Nº 2), campo Valor")},
         {"a 20-digit debit NIB",
          [&] { db.exec(QStringLiteral("UPDATE BANCOS SET NIB = '00070000123456789016' WHERE CODIGO = 1")); },
          QStringLiteral("Banco Banco Um não tem NIB válido")},
@@ -128,6 +127,17 @@ TEST_F(Ps2, EveryStopSaysWhyAndKeepsTheEarlierFile)
         {"a missing bank", [&] { db.exec(QStringLiteral("DELETE FROM BANCOS WHERE CODIGO = 1")); },
          QStringLiteral("Banco Inexistente !!!")},
     };
+    // 14 digits of cents are past what an amount holds: the read refuses it, before anything is written.
+    pay(2, 123456789012.34);
+    try {
+        writePs2File(db, request(), kValor);
+        ADD_FAILURE() << "an amount beyond the money's range was written";
+    } catch (const zz::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Valor fora dos limites"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(bytes(), earlier);
+    db.exec(QStringLiteral("DELETE FROM RECIBOMAS WHERE FUNCNRO = 2"));
+
     for (Case &k : cases) {
         db.exec(QStringLiteral("UPDATE BANCOS SET NIB = ? WHERE CODIGO = 1"), {kDebitNib});
         k.arrange();
