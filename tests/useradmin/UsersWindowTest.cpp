@@ -306,3 +306,43 @@ TEST(UsersForm, ClosingWithARowThatCannotBeWrittenAsksToLeaveWithoutIt)
         EXPECT_FALSE(f.form.users().isOpen());
     }
 }
+
+// A password typed and not yet left counts when the window is closed (close box or Escape): a
+// new user is written with it, an existing one gets it with the other changes.
+TEST(UsersForm, ClosingTakesThePasswordTypedAndNotLeft)
+{
+    for (const bool existing : {false, true})
+        for (const bool escape : {false, true}) {
+            SCOPED_TRACE(std::string(existing ? "existing" : "new") + (escape ? ", Escape" : ", close box"));
+            Company c;
+            UsersForm f(c);
+            const char *nro = existing ? "DEMO" : "TESTE3";
+            const QString oldHash = f.stored("PASSWOR", "DEMO");
+            if (existing) {
+                clickField(f.edit("NOM"));
+                retype(f.edit("NOM"), QStringLiteral("Demo Alterado"));
+            } else {
+                click(f.form.controls().insert);
+                QTest::keyClicks(f.form.controls().code, QStringLiteral("TESTE3"));
+                QTest::keyClick(f.form.controls().code, Qt::Key_Tab);
+                QTest::keyClicks(f.edit("NOM"), QStringLiteral("Demo Alterado"));
+            }
+            clickField(f.form.controls().password);
+            QTest::keyClicks(f.form.controls().password, QStringLiteral("pw12"));
+            ASSERT_TRUE(f.form.controls().password->hasFocus());
+            if (escape)
+                QTest::keyClick(&f.form, Qt::Key_Escape);
+            else
+                f.form.close();
+            QApplication::processEvents();
+            EXPECT_FALSE(f.form.isVisible());
+            EXPECT_TRUE(c.messages.shown.isEmpty()) << c.messages.shown.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(c.messages.confirmed.isEmpty());
+            EXPECT_EQ(f.users(), existing ? 1 : 2);
+            EXPECT_EQ(f.stored("NOM", nro), QStringLiteral("Demo Alterado"));
+            EXPECT_TRUE(zz::verifyPassword(QStringLiteral("PW12"), f.stored("PASSWOR", nro)));
+            if (existing) {
+                EXPECT_NE(f.stored("PASSWOR", nro), oldHash);
+            }
+        }
+}

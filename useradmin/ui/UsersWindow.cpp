@@ -449,15 +449,20 @@ bool UsersWindow::fieldExit(const QString &field)
     return true;
 }
 
+void UsersWindow::takeTypedPassword()
+{
+    if (!m_passwordTyped)
+        return;
+    m_passwordTyped = false;
+    if (m_users->state() == Dataset::State::Browse)
+        m_users->edit();
+    const QString typed = m_ui.password->text();
+    m_users->setValue(kNewPasswordField, typed.isEmpty() ? QVariant() : QVariant(hashPassword(typed)));
+}
+
 void UsersWindow::passwordExit()
 {
-    if (m_passwordTyped) {
-        m_passwordTyped = false;
-        if (m_users->state() == Dataset::State::Browse)
-            m_users->edit();
-        const QString typed = m_ui.password->text();
-        m_users->setValue(kNewPasswordField, typed.isEmpty() ? QVariant() : QVariant(hashPassword(typed)));
-    }
+    takeTypedPassword();
     // A new user needs a password; an existing one keeps its own when none is typed.
     if (m_ui.password->text().isEmpty() && m_users->state() == Dataset::State::Insert) {
         Messages::beep();
@@ -468,6 +473,8 @@ void UsersWindow::passwordExit()
 bool UsersWindow::writeAndClose()
 {
     if (m_users->isOpen()) {
+        // Closing never leaves the password edit: what it holds counts as leaving it would.
+        takeTypedPassword();
         // What cannot be written is said, and the clerk may leave without it.
         const bool noPassword = lacksPassword();
         bool written = false;

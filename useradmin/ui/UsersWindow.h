@@ -81,6 +81,8 @@ private:
     void reopen();
     // The check of leaving a field: false after its message (the focus goes back).
     bool fieldExit(const QString &field);
+    // The password typed and not yet taken goes into the row, hashed (empty: none typed).
+    void takeTypedPassword();
     void passwordExit();
     void leaving(QWidget *w);
 
