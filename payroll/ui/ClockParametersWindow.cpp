@@ -251,17 +251,21 @@ bool ClockParametersWindow::FormClose()
     if (!m_ready)
         return true;
     Dataset &ds = DTTABELAS().PARRELPONTO;
-    if (!m_insert) {
-        // Only seen: the pending row goes.
+    // Leaving without writing: the pending row goes, the stored one stays as it was.
+    const auto leaveUnwritten = [this, &ds] {
         ds.cancelUpdates();
         ds.close();
         m_trans.close();
         m_ready = false;
         return true;
-    }
+    };
+    // Only seen: nothing is written.
+    if (!m_insert)
+        return leaveUnwritten();
     // A field left refused (closing while it had the focus) is checked here too; a value the
     // clerk did not change (a stored code that is no longer an overtime one) is not his to
-    // correct before he may leave.
+    // correct before he may leave. Refused, it is said why: the clerk stays to mend it, or
+    // leaves without the changes.
     std::vector<std::pair<QLineEdit *, QString>> fields;
     for (int n = 0; n < 7; ++n)
         fields.emplace_back(m_ui.overtime[static_cast<std::size_t>(n)], extraColumn(n));
@@ -271,10 +275,10 @@ bool ClockParametersWindow::FormClose()
         if (stored.isValid() && f->text().trimmed() == stored.toString().trimmed())
             continue;
         const QString refused = checkField(f);
-        if (!refused.isEmpty()) {
-            refuse(f, refused);
-            return false;
-        }
+        if (refused.isEmpty())
+            continue;
+        refuse(f, refused);
+        return Messages::confirm(kMsgSairSemGravar) && leaveUnwritten();
     }
     try {
         if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert)
@@ -285,7 +289,7 @@ bool ClockParametersWindow::FormClose()
             ds.edit();
             return false;
         }
-        ds.cancelUpdates();
+        return leaveUnwritten();
     } catch (const Error &e) {
         Messages::error(e.message());
         // The write failed and said why: the clerk may leave without it.
@@ -293,7 +297,7 @@ bool ClockParametersWindow::FormClose()
             ds.edit();
             return false;
         }
-        ds.cancelUpdates();
+        return leaveUnwritten();
     }
     ds.close();
     m_trans.close();

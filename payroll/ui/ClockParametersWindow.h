@@ -1,7 +1,7 @@
 // TSALF045A "Parametros do Relógio": the company's one row of time-clock parameters
 // (DTTABELAS.PARRELPONTO). The row is created when missing, kept in edit mode while the
-// window is open and written when it closes, for a user with the insert right; a refused
-// value keeps the window open on its field.
+// window is open and written when it closes, for a user with the insert right; closing on a
+// refused value says why and asks whether to leave without the changes.
 #pragma once
 
 #include "data/Dataset.h"
@@ -41,7 +41,8 @@ public:
     // The overtime transactions look-up of field n (0..6): the chosen code goes into it.
     void lookUpTransaction(int n);
     void closeWindow();
-    // Checks every field and writes the row; false keeps the window open.
+    // Checks every field and writes the row; false keeps the window open (the clerk chose to
+    // stay and mend a refused value or a failed write).
     bool FormClose() override;
 
 protected:

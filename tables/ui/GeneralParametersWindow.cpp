@@ -579,19 +579,15 @@ bool GeneralParametersWindow::writeDataset(Dataset &ds)
     return false;
 }
 
-bool GeneralParametersWindow::FormClose()
+bool GeneralParametersWindow::refusedOnClose()
 {
-    if (!m_ready)
-        return true;
-    TDTTABELAS &tab = DTTABELAS();
-    Dataset *const tables[] = {&tab.PARGER, &tab.PARGEROBS, &tab.EMPRESAQP};
     // A date or number typed and never left (the close box) is refused here, not dropped.
     for (FieldBinder *b : {m_parger, m_obs, m_qp})
         if (!b->checkTyped()) {
             for (int i = 0; i < m_pages.size(); ++i)
                 if (m_pages.at(i)->isAncestorOf(QApplication::focusWidget()))
                     m_ui.pages->setCurrentIndex(i);
-            return false;
+            return true;
         }
     // A coded field changed and never left (the close box) is checked here, on what it shows.
     for (const QString &f : kChecked) {
@@ -601,14 +597,27 @@ bool GeneralParametersWindow::FormClose()
         const QString refused = checkField(f, shown);
         if (!refused.isEmpty()) {
             refuse(control(f), refused);
-            return false;
+            return true;
         }
     }
-    // Each table in its own transaction; what was written stays written. The rows stay on
-    // show until the window goes, so that a later close writes what is still pending.
-    bool ok = true;
-    for (Dataset *ds : tables)
-        ok = writeDataset(*ds) && ok;
+    return false;
+}
+
+bool GeneralParametersWindow::FormClose()
+{
+    if (!m_ready)
+        return true;
+    TDTTABELAS &tab = DTTABELAS();
+    Dataset *const tables[] = {&tab.PARGER, &tab.PARGEROBS, &tab.EMPRESAQP};
+    // A value refused has said why: the clerk stays on it to mend it, or leaves without the
+    // changes. Otherwise each table is written in its own transaction; what was written
+    // stays written. The rows stay on show until the window goes, so that a later close
+    // writes what is still pending.
+    const bool refused = refusedOnClose();
+    bool ok = !refused;
+    if (!refused)
+        for (Dataset *ds : tables)
+            ok = writeDataset(*ds) && ok;
     if (!ok) {
         if (!Messages::confirm(kMsgSairSemGravar)) {
             // Back in edit mode on what is still pending, for another try.

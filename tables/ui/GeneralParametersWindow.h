@@ -51,7 +51,8 @@ public:
     // "&Procurar" of a transaction field: the transactions look-up, standing on the
     // field's number; the row it is left on goes into that field.
     void pickTransaction(QLineEdit *field);
-    // Writes the three rows; after a failure, false unless the clerk leaves without them.
+    // Writes the three rows; after a refused value or a failed write, false unless the clerk
+    // leaves without them.
     bool FormClose() override;
 
 protected:
@@ -64,6 +65,8 @@ private:
     void refuse(QWidget *field, const QString &message);
     void refocus(QWidget *field);
     QString checkField(const QString &field, const QString &text) const;
+    // A value typed and never left that its field refuses: said, the focus on it, true.
+    bool refusedOnClose();
     void refreshSpins();
     // Writes one table's pending changes; a failure is shown (the update-error dialog or the
     // database's message, or which row was left out) and leaves them pending.

@@ -1,12 +1,14 @@
 // The time-clock parameters window: the row made on first opening, the field checks as a
 // field is left and again at closing, and the insert right.
 #include "payroll/ui/ClockParametersWindow.h"
+#include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
 #include "tests/payroll/ClockFixture.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -120,13 +122,15 @@ TEST_F(ClockParametersWindow, RefusedValuesKeepTheFocusAndTheWindowOpen)
     EXPECT_TRUE(w.controls().overtimeNames[0]->text().isEmpty());
     type(w.controls().overtime[2], QStringLiteral("0"));
 
-    // A refused supplier, closed while its field has the focus: the window stays.
+    // A refused supplier, closed while its field has the focus: the clerk chooses to stay.
     s.messages.shown.clear();
+    s.messages.answers = {false};
     type(w.controls().clockMaker, QStringLiteral("x"));
     w.close();
     settle();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("Opção Inválida")});
+    EXPECT_EQ(s.messages.confirmed, QStringList{zz::kMsgSairSemGravar});
     EXPECT_TRUE(w.controls().clockMaker->hasFocus());
     EXPECT_EQ(row().value(8), QStringLiteral("R"));
 
@@ -134,6 +138,56 @@ TEST_F(ClockParametersWindow, RefusedValuesKeepTheFocusAndTheWindowOpen)
     w.close();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(row(), (QVariantList{1, 0, 0, 0, 0, 0, 0, 0, QStringLiteral("M"), QString()}));
+}
+
+// An unknown code closed on, by each way out: the window says why and asks. Staying keeps the
+// clerk on the field; leaving keeps the stored code and drops the other changes.
+TEST_F(ClockParametersWindow, ClosingOnAnUnknownCodeAsksToLeaveWithoutIt)
+{
+    s.setParameters(QStringLiteral("R"), QString(), {30});
+    const QVariantList stored{1, 30, 0, 0, 0, 0, 0, 0, QStringLiteral("R"), QString()};
+    for (const char *way : {"Terminar", "close box", "Escape"}) {
+        SCOPED_TRACE(way);
+        zz::ClockParametersWindow w;
+        open(w);
+        QLineEdit *extra = w.controls().overtime[0];
+        type(w.controls().overtime[1], QStringLiteral("31"));
+        type(extra, QStringLiteral("99"));
+        const auto leave = [&] {
+            if (way == std::string("Terminar"))
+                QTest::mouseClick(w.controls().close, Qt::LeftButton);
+            else if (way == std::string("Escape"))
+                QTest::keyClick(extra, Qt::Key_Escape);
+            else
+                w.close();
+            settle();
+        };
+        s.messages.shown.clear();
+        s.messages.confirmed.clear();
+        s.messages.answers = {false};
+        leave();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("Transaccao Inexistente")});
+        EXPECT_EQ(s.messages.confirmed, QStringList{zz::kMsgSairSemGravar});
+        EXPECT_TRUE(extra->hasFocus());
+        EXPECT_EQ(extra->text(), QStringLiteral("99"));
+
+        s.messages.answers = {true};
+        leave();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(row(), stored);
+    }
+    // A valid code typed over it is written.
+    zz::ClockParametersWindow w;
+    open(w);
+    type(w.controls().overtime[0], QStringLiteral("31"));
+    s.messages.shown.clear();
+    s.messages.confirmed.clear();
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'\n').toStdString();
+    EXPECT_TRUE(s.messages.confirmed.isEmpty());
+    EXPECT_EQ(row().value(1), 31);
 }
 
 TEST_F(ClockParametersWindow, WithoutTheInsertRightNothingIsWritten)

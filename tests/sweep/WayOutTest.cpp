@@ -1,5 +1,6 @@
 // A window's way out ("Terminar", "Sair") takes a click even while the field the clerk is in
 // holds a value its check refuses: the check would put the focus back and swallow the click.
+#include "platform/Messages.h"
 #include "tests/support/WindowSweep.h"
 
 #include <QAbstractButton>
@@ -58,6 +59,7 @@ struct Click
     QStringList messages; // said during the click
     bool closed = false;
     bool closeRefuses = false; // the window's own close keeps it too (it saves on closing and refuses the value)
+    bool askedToLeave = false; // the click said why the value is refused and asked to leave without the changes
     QString inFront;           // a modal window left up afterwards
 };
 
@@ -77,6 +79,7 @@ void clickWayOut(QWidget &window, SweepOutcome &o, QHash<QString, Click> &clicks
         return;
     QApplication::processEvents();
     const qsizetype said = o.messages.size();
+    const qsizetype asked = o.questions.size();
     QPointer<QWidget> w = &window;
     QTest::mouseClick(out, Qt::LeftButton);
     for (int i = 0; i < 10; ++i)
@@ -84,6 +87,7 @@ void clickWayOut(QWidget &window, SweepOutcome &o, QHash<QString, Click> &clicks
     Click c;
     c.field = field->objectName();
     c.messages = o.messages.mid(said);
+    c.askedToLeave = o.questions.mid(asked).contains(zz::kMsgSairSemGravar);
     c.closed = !w || !w->isVisible();
     if (QWidget *front = QApplication::activeModalWidget(); front && front != w)
         c.inFront = front->objectName();
@@ -101,10 +105,14 @@ void expectLeft(const QString &window, const Click &c)
     SCOPED_TRACE(QStringLiteral("%1, field %2").arg(window, c.field).toStdString());
     EXPECT_TRUE(c.inFront.isEmpty()) << c.inFront.toStdString();
     // A window that writes on closing may refuse the value as any way out of it would: the
-    // click then did what the close does.
+    // click then did what the close does (it said why and asked to leave without the changes).
     if (c.closeRefuses)
         return;
     EXPECT_TRUE(c.closed);
+    if (c.askedToLeave) {
+        EXPECT_EQ(c.messages.size(), 1) << c.messages.join(QStringLiteral(" | ")).toStdString();
+        return;
+    }
     EXPECT_TRUE(c.messages.isEmpty()) << c.messages.join(QStringLiteral(" | ")).toStdString();
 }
 

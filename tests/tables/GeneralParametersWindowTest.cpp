@@ -225,18 +225,53 @@ TEST(GeneralParameters, ACodedFieldRefusedKeepsTheFocusAndTheWindowOpen)
     EXPECT_EQ(s.messages.shown, QStringList{kMsgModRecibo});
     EXPECT_TRUE(mod->hasFocus());
 
-    // Left by the close box instead: the close refuses it and stays open.
+    // Left by the close box instead: the close says why and asks; the clerk stays to mend it.
     s.messages.shown.clear();
+    s.messages.answers = {false};
     f.close();
     QApplication::processEvents();
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(s.messages.shown, QStringList{kMsgModRecibo});
+    EXPECT_EQ(s.messages.confirmed, QStringList{zz::kMsgSairSemGravar});
+    EXPECT_TRUE(mod->hasFocus());
     EXPECT_EQ(count(s.payroll(), QStringLiteral("PARGER")), 0);
     type(mod, QStringLiteral("2"));
     f.close();
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(s.payroll().scalar(QStringLiteral("SELECT MODRECIBO FROM PARGER WHERE ANO = '2024'")).toString(),
               QStringLiteral("2"));
+}
+
+// A refused value closed on, by the close box or Escape: leaving without the changes keeps the
+// stored row as it was, the valid changes typed with it dropped too.
+TEST(GeneralParameters, ClosingOnARefusedValueMayLeaveWithoutTheChanges)
+{
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "close box");
+        TablesSession s;
+        zz::Database &db = s.payroll();
+        db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, MODRECIBO, CONTAB, LOCEMICHQ) "
+                               "VALUES ('2024', 1, '1', 'N', 'Lisboa')"));
+        OpenParameters o;
+        GeneralParametersWindow &f = o.form;
+        type(f.edit(QStringLiteral("LOCEMICHQ")), QStringLiteral("Porto"));
+        QLineEdit *mod = f.edit(QStringLiteral("MODRECIBO"));
+        type(mod, QStringLiteral("4"));
+        s.messages.answers = {true};
+        if (escape)
+            QTest::keyClick(mod, Qt::Key_Escape);
+        else
+            f.close();
+        QApplication::processEvents();
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(s.messages.shown, QStringList{kMsgModRecibo});
+        EXPECT_EQ(s.messages.confirmed, QStringList{zz::kMsgSairSemGravar});
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT MODRECIBO FROM PARGER WHERE ANO = '2024'")).toString(),
+                  QStringLiteral("1"));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT LOCEMICHQ FROM PARGER WHERE ANO = '2024'")).toString(),
+                  QStringLiteral("Lisboa"));
+        EXPECT_FALSE(zz::DTTABELAS().PARGER.isOpen());
+    }
 }
 
 TEST(GeneralParameters, ProcurarWritesTheChosenTransactionIntoItsFieldOnly)
@@ -424,12 +459,15 @@ TEST(GeneralParameters, ATextThatIsNoDateOrNumberIsRefusedAndNothingIsStored)
         EXPECT_EQ(s.messages.shown, QStringList{c.message});
         EXPECT_TRUE(e->hasFocus());
         EXPECT_EQ(e->text(), QString::fromLatin1(c.text)); // still there to mend
-        // The close refuses it too, the window stays open.
+        // The close refuses it too; the clerk stays to mend it.
         s.messages.shown.clear();
+        s.messages.confirmed.clear();
+        s.messages.answers = {false};
         f.close();
         QApplication::processEvents();
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(s.messages.shown, QStringList{c.message});
+        EXPECT_EQ(s.messages.confirmed, QStringList{zz::kMsgSairSemGravar});
         type(e, QString());
         if (QString::fromLatin1(c.field) == QLatin1String("P2_DATAPROC"))
             type(e, QStringLiteral("15/06/2024"));
