@@ -55,7 +55,8 @@ std::optional<qint64> whole(const QLineEdit *e)
 
 QDate dateOf(const QLineEdit *e) { return DateText::toDate(e->text()).value_or(QDate()); }
 
-// A margin input's whole millimetres; a blank one is 0 (its check refuses what is no number).
+// A margin input's whole millimetres, once its check has taken it (it refuses a blank and what
+// is no whole number).
 int marginOf(const QLineEdit *e)
 {
     return static_cast<int>(std::llround(static_cast<const NumberInput *>(e)->number().value_or(0)));
@@ -112,6 +113,7 @@ ChequesWindow::ChequesWindow(Database &company, QWidget *owner) : SystemForm(own
     // Whole millimetres on the cheque page.
     const auto margin = [&](const QString &name, const QString &caption, int row) {
         auto *e = new NumberInput(body(), 0, kMaxMargin);
+        e->setRequired(true);
         field(e, name, caption, row, 0);
         return e;
     };

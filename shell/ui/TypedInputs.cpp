@@ -81,7 +81,7 @@ std::optional<double> NumberInput::number() const
 QString NumberInput::refusal() const
 {
     if (isBlank())
-        return QString();
+        return m_required ? NumberText::required() : QString();
     double n = 0;
     if (m_decimals == 0) {
         const std::optional<qint64> whole = NumberText::toWhole(text());

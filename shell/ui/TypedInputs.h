@@ -43,6 +43,8 @@ public:
     int decimals() const { return m_decimals; }
 
     void setNumber(const std::optional<double> &value); // nullopt empties the input
+    // A blank input is refused too, for a number that has no "none" (a margin).
+    void setRequired(bool required) { m_required = required; }
     // The typed number; nullopt when the input is blank or refused.
     std::optional<double> number() const;
     bool isBlank() const;
@@ -53,6 +55,7 @@ private:
     double m_min;
     double m_max;
     int m_decimals;
+    bool m_required = false;
 };
 
 // A spin of a field bounded to [low, high]: the arrows and the typing stay within it. An

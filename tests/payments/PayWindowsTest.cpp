@@ -260,8 +260,8 @@ TEST_F(PayWindows, TheChequeWindowNumbersFromTheFirstFormAndShowsTheNextUnusedNu
     w.close();
 }
 
-// The margins are whole millimetres: a text that is none, or out of range, is refused as the
-// field is left, and neither "Gravar" nor the cheques take it.
+// The margins are whole millimetres: a text that is none, out of range or blank, is refused as
+// the field is left, and neither "Gravar" nor the cheques take it.
 TEST_F(PayWindows, TheChequeMarginsRefuseWhatIsNoWholeMillimetre)
 {
     db.exec(QStringLiteral("UPDATE PARGER SET ULTMES = 5, LEFTMARG = 16, TOPMARG = 3"));
@@ -271,24 +271,40 @@ TEST_F(PayWindows, TheChequeMarginsRefuseWhatIsNoWholeMillimetre)
     w.chequeSink = [&](const zz::report::PageModel &, double, double) { ++printed; };
     showAndWait(w);
     ASSERT_EQ(w.controls().leftMargin->text(), QStringLiteral("16"));
-    for (const char *bad : {"abc", "1e99", "12,5", "-5", "1000"}) {
-        SCOPED_TRACE(bad);
+    const QString blank = QStringLiteral("Este campo não pode ficar vazio");
+    struct Case
+    {
+        bool top;
+        const char *text;
+    };
+    for (const Case &c : {Case{false, "abc"}, Case{false, "1e99"}, Case{false, "12,5"}, Case{false, "-5"},
+                          Case{false, "1000"}, Case{false, ""}, Case{false, "  "}, Case{true, ""}}) {
+        SCOPED_TRACE(std::string(c.top ? "top " : "left ") + c.text);
+        QLineEdit *margin = c.top ? w.controls().topMargin : w.controls().leftMargin;
+        const QString column = c.top ? QStringLiteral("TOPMARG") : QStringLiteral("LEFTMARG");
+        const double stored = c.top ? 3.0 : 16.0;
+        const QString text = QString::fromLatin1(c.text);
         messages.shown.clear();
         messages.confirmed.clear();
-        typeAndLeave(w.controls().leftMargin, QString::fromLatin1(bad));
+        typeAndLeave(margin, text);
         ASSERT_EQ(messages.shown.size(), 1);
-        EXPECT_TRUE(messages.shown.front().startsWith(QStringLiteral("'%1' não é").arg(QString::fromLatin1(bad))))
-            << messages.shown.front().toStdString();
-        EXPECT_TRUE(w.controls().leftMargin->hasFocus());
+        if (text.trimmed().isEmpty())
+            EXPECT_EQ(messages.shown.front(), blank);
+        else
+            EXPECT_TRUE(messages.shown.front().startsWith(QStringLiteral("'%1' não é").arg(text)))
+                << messages.shown.front().toStdString();
+        EXPECT_TRUE(margin->hasFocus());
         messages.shown.clear();
         w.controls().saveMargins->click();
         EXPECT_EQ(messages.shown.size(), 1);
-        EXPECT_EQ(db.scalar(QStringLiteral("SELECT LEFTMARG FROM PARGER")).toDouble(), 16.0);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT %1 FROM PARGER").arg(column)).toDouble(), stored);
         messages.shown.clear();
         w.controls().nextCheque->setText(QStringLiteral("0"));
         w.printCheques();
         EXPECT_EQ(messages.shown.size(), 1);
         EXPECT_TRUE(messages.confirmed.isEmpty());
+        QApplication::processEvents(); // the refusal's focus back on the margin
+        margin->setText(QString::number(stored));
     }
     EXPECT_EQ(printed, 0);
     typeAndLeave(w.controls().leftMargin, QStringLiteral("18"));
