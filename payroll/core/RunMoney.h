@@ -40,6 +40,9 @@ inline Amount boundOf(double stored)
     return amountOf(stored);
 }
 
+// An amount the run is about to store, refused with zz::Error when it is past the money's range.
+inline Amount checked(Amount a) { return fromUnits(units(a)); }
+
 // A plain double rounded to `decimals` places half away from zero on its decimal
 // value (its first 15 significant digits): how the run rounds a float it reads.
 inline double roundDecimal(double value, int decimals) { return Money::round(value, decimals); }

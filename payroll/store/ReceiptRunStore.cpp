@@ -305,9 +305,16 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
             QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, VALOR FROM FUNCFIXAS WHERE ESTABEL BETWEEN ? AND ? "
                            "AND CODIGO BETWEEN ? AND ? AND TRSNRO IN (?, ?, ?, ?)"),
             ranges + QVariantList{p->vencBase, p->estagio, p->vencEstrg, p->vencBaseLib});
-        while (q.next())
-            ref.fixedValues[{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}] =
-                amountOf(q.value(3).toDouble());
+        while (q.next()) {
+            const int estabel = q.value(0).toInt();
+            const int codigo = q.value(1).toInt();
+            // A base salary beyond the money type's range names its employee, as a movement's value does.
+            try {
+                ref.fixedValues[{estabel, codigo, q.value(2).toInt()}] = amountOf(q.value(3).toDouble());
+            } catch (const Error &e) {
+                throw Error(forEmployee(estabel, codigo, e.message()));
+            }
+        }
     }
     const QVariantList dateAndRanges = QVariantList{rq.date} + ranges;
     {

@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -387,6 +389,61 @@ TEST(ReceiptRunBounds, ABoundPastTheMoneysRangeIsNoBound)
         EXPECT_DOUBLE_EQ(q.value(4).toDouble(), k.sindicato);
         EXPECT_NEAR(q.value(5).toDouble(), k.salary - k.irs - k.caixa - k.sindicato, 0.001);
     }
+}
+
+// A figure past the money's range stops the run before its first batch is written, wherever
+// the employee falls among the batches, and names the employee.
+TEST_F(ReceiptRunTest, AFigurePastTheRangeInALaterBatchWritesNothing)
+{
+    c.addTransaction(50, "A", 1, "OU");
+    c.addTransaction(51, "A", 1, "OU");
+    c.addTransaction(81, "D", 23, "OU");
+    db.begin();
+    for (int e = 1; e <= 600; ++e) {
+        c.addEmployee(1, e, 1000 + e);
+        c.addMovement(1, e, 1, 0, 0, 0);
+    }
+    db.commit();
+    struct Case
+    {
+        int employee;
+        double salary; // 0: as generated
+        std::vector<std::pair<int, double>> movements;
+    };
+    const Case cases[] = {
+        // Two earnings adding up to 100,000,000,000.01.
+        {260, 0, {{50, 50000000000}, {51, 50000000000.01}}},
+        // A base just inside the range and the meal allowance on top of it.
+        {597, 99999999999, {{20, 7.63}}},
+        {597, 0, {{50, 60000000000}, {51, 60000000000}}},
+        // Two deductions outside the totals: the net pay is in range, what they add up to is not.
+        {597, 0, {{50, 60000000000}, {80, 60000000000}, {81, 60000000000}}},
+        // A base salary past the range, refused where it is read.
+        {597, 1e12, {}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.employee);
+        const QVariantList who{k.employee};
+        if (k.salary != 0)
+            db.exec(QStringLiteral("UPDATE FUNCFIXAS SET VALOR = ? WHERE CODIGO = ?"), {k.salary, k.employee});
+        for (const auto &[trs, valor] : k.movements)
+            c.addMovement(1, k.employee, trs, 0, trs == 20 ? 21 : 0, valor);
+        try {
+            run();
+            ADD_FAILURE() << "the run went through";
+        } catch (const zz::Error &e) {
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("Estab.Nº 1, Func.Nº %1: Valor fora dos limites").arg(k.employee)))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBOMAS")), 0);
+        EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBODET")), 0);
+        EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE PROCESSADO = 'S' OR RECNRO > 0")), 0);
+        db.exec(QStringLiteral("DELETE FROM RECMOVIM WHERE CODIGO = ? AND TRSNRO <> 1"), who);
+        db.exec(QStringLiteral("UPDATE FUNCFIXAS SET VALOR = 1000 WHERE CODIGO = ?"), who);
+    }
+    // With the figures mended every receipt is written.
+    EXPECT_EQ(run().receiptsClosed, 600);
 }
 
 TEST_F(ReceiptRunTest, OneReceiptPerDateEstablishmentAndEmployee)
