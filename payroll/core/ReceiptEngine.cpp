@@ -695,6 +695,7 @@ void ReceiptEngine::computeTotals(Receipt &r)
 {
     try {
         sumTotals(r);
+        checkFigures(r);
     } catch (const Error &e) {
         throw Error(forEmployee(r.estnro, r.funcnro, e.message()));
     }
@@ -736,6 +737,23 @@ void ReceiptEngine::sumTotals(Receipt &r)
     r.valIva = vat;
     r.totalsComputed = true;
     r.close = r.problems.isEmpty();
+}
+
+void ReceiptEngine::checkFigures(const Receipt &r)
+{
+    // The totals round what they sum; these are stored as they were computed.
+    for (Amount a : {r.caixa, r.caixaIncid, r.irs, r.sindicato, r.irsExtra, r.valOutDeduz, r.valIva})
+        checked(a);
+    for (const ReceiptLine &l : r.lines) {
+        for (Amount a : {l.abono, l.desconto, l.valequip, l.valNSujeito})
+            checked(a);
+        for (const std::optional<Amount> &a : {l.valorBruto, l.valorLiquido})
+            if (a)
+                checked(*a);
+    }
+    for (const Movement *m : r.movements)
+        if (m->newValor)
+            checked(*m->newValor);
 }
 
 void ReceiptEngine::runPhasesInMemory()

@@ -39,13 +39,14 @@ public:
     void computeValues();
     // Phase 3 up to the totals: withholding, contribution, surtax, union dues.
     void computeDeductions();
-    // The totals of one receipt; decides whether it closes.
+    // The totals of one receipt; decides whether it closes. A figure of the receipt past the
+    // money's range throws zz::Error naming its employee.
     void computeTotals(Receipt &r);
 
     // The open receipts in the order the phases take them (DATA, ESTNRO, FUNCNRO).
     std::vector<Receipt *> openReceipts();
 
-    // Runs phases 1 to 3 (the totals are left to the writer, receipt by receipt).
+    // Runs phases 1 to 3 (the run sums the totals of every receipt before it writes one).
     void runPhasesInMemory();
     // Phases 1 to 3 and the totals of every open receipt, all in memory.
     void runAll();
@@ -67,6 +68,8 @@ private:
 
     bool valuesPass(Receipt &r, bool second);
     void sumTotals(Receipt &r);
+    // Every amount the receipt stores (its header, lines and movements) within the money's range.
+    static void checkFigures(const Receipt &r);
 
     struct IrsState
     {

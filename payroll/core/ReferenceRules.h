@@ -16,7 +16,7 @@ namespace zz::payroll {
 struct SocialSecurityRegime
 {
     double employeeRate = 0; // PRCDESCFUNC, percent
-    Amount ceiling = 0;      // LIMMAX; 0 (or empty) caps every base at 0
+    Amount ceiling = 0;      // LIMMAX; 0 (or empty) caps every base at 0, kNoBound caps none
 };
 
 struct Contribution

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <limits>
+
 namespace zz::payroll {
 
 using Money::Amount;
@@ -23,6 +25,23 @@ using Money::toAmount;
 using Money::toDouble;
 using Money::truncateEuros;
 using Money::units;
+
+// A stored bound, ceiling or exempt amount (a regime's cap, a bracket's limits, what a
+// transaction exempts): one past the money's range sets no bound. It reads as beyond every
+// amount, its sign kept, as a double would compare; the rules only compare with it. NaN is
+// refused as any amount is.
+inline constexpr Amount kNoBound = std::numeric_limits<Amount>::max();
+inline Amount boundOf(double stored)
+{
+    if (stored > toDouble(Money::kMaxAmount))
+        return kNoBound;
+    if (stored < -toDouble(Money::kMaxAmount))
+        return -kNoBound;
+    return amountOf(stored);
+}
+
+// An amount the run is about to store, refused with zz::Error when it is past the money's range.
+inline Amount checked(Amount a) { return fromUnits(units(a)); }
 
 // A plain double rounded to `decimals` places half away from zero on its decimal
 // value (its first 15 significant digits): how the run rounds a float it reads.

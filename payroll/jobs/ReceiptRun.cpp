@@ -47,10 +47,14 @@ RunReport runReceipts(Database &company, const RunRequest &rq, const RunObserver
     engine.movements() = std::move(loaded.movements);
     engine.runPhasesInMemory();
 
-    // Totals, and each receipt written whole with its lines and movements.
+    // Totals, and each receipt written whole with its lines and movements. Every receipt's
+    // figures are summed and checked first: one past the money's range stops the run before
+    // the first batch, not after the batches before it were committed.
     const std::vector<Receipt *> open = engine.openReceipts();
     if (observer.phaseStarted)
         observer.phaseStarted(RunPhase::Totals, static_cast<int>(open.size()));
+    for (Receipt *r : open)
+        engine.computeTotals(*r);
     const std::unique_ptr<RunWriter> writer = receiptWriterFor(company);
     const int batch = rq.batchSize < 1 ? 1 : rq.batchSize;
     std::size_t i = 0;
@@ -69,10 +73,8 @@ RunReport runReceipts(Database &company, const RunRequest &rq, const RunObserver
         };
         try {
             writer->begin();
-            for (std::size_t k = i; k < end; ++k) {
-                engine.computeTotals(*open[k]);
+            for (std::size_t k = i; k < end; ++k)
                 writer->write(*open[k]);
-            }
             writer->commit();
         } catch (const DbError &e) {
             abandon();

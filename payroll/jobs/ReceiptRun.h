@@ -10,7 +10,8 @@
 
 namespace zz::payroll {
 
-// The whole run. A request the checks refuse throws zz::Error with the message; a
+// The whole run. A request the checks refuse throws zz::Error with the message, and so
+// does a figure past the money's range, naming its employee, before anything is written; a
 // statement the database refuses throws DbError, leaving the receipts written before it
 // and rolling back the batch in hand; receipts another workstation wrote first (the
 // receipt key refuses ours) throw zz::Error saying so, the same way.

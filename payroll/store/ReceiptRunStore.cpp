@@ -224,9 +224,9 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
             t.tipo = text(q, 3);
             t.calculo = q.value(4).toInt();
             t.family = text(q, 5);
-            t.irsExempt = amountOf(q.value(6).toDouble());
-            t.ssExempt = amountOf(q.value(7).toDouble());
-            t.unionExempt = amountOf(q.value(8).toDouble());
+            t.irsExempt = boundOf(q.value(6).toDouble());
+            t.ssExempt = boundOf(q.value(7).toDouble());
+            t.unionExempt = boundOf(q.value(8).toDouble());
             t.retensao = text(q, 9);
             ref.transactions.emplace(t.codigo, std::move(t));
         }
@@ -235,7 +235,7 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
         QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, PRCDESCFUNC, LIMMAX FROM SQSSALSTANDARD.CAIXAPREV"));
         while (q.next())
             ref.regimes[q.value(0).toInt()] =
-                SocialSecurityRegime{q.value(1).toDouble(), amountOf(q.value(2).toDouble())};
+                SocialSecurityRegime{q.value(1).toDouble(), boundOf(q.value(2).toDouble())};
     }
     {
         QSqlQuery q = company.query(QStringLiteral(
@@ -247,8 +247,8 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
             u.type = text(q, 1);
             u.fixedDues = amountOf(q.value(2).toDouble());
             for (int b = 0; b < 5; ++b)
-                u.brackets[static_cast<std::size_t>(b)] = {amountOf(q.value(3 + 3 * b).toDouble()),
-                                                           amountOf(q.value(4 + 3 * b).toDouble()),
+                u.brackets[static_cast<std::size_t>(b)] = {boundOf(q.value(3 + 3 * b).toDouble()),
+                                                           boundOf(q.value(4 + 3 * b).toDouble()),
                                                            q.value(5 + 3 * b).toDouble()};
             ref.unions[q.value(0).toInt()] = u;
         }
@@ -266,8 +266,8 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
                 continue;
             IrsBracket b;
             b.detail = d.value(1).toInt();
-            b.lower = amountOf(d.value(2).toDouble());
-            b.upper = amountOf(d.value(3).toDouble());
+            b.lower = boundOf(d.value(2).toDouble());
+            b.upper = boundOf(d.value(3).toDouble());
             for (int i = 0; i < 6; ++i)
                 b.perc[static_cast<std::size_t>(i)] = d.value(4 + i).toDouble();
             t->second.push_back(b);
@@ -305,9 +305,16 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
             QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, VALOR FROM FUNCFIXAS WHERE ESTABEL BETWEEN ? AND ? "
                            "AND CODIGO BETWEEN ? AND ? AND TRSNRO IN (?, ?, ?, ?)"),
             ranges + QVariantList{p->vencBase, p->estagio, p->vencEstrg, p->vencBaseLib});
-        while (q.next())
-            ref.fixedValues[{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}] =
-                amountOf(q.value(3).toDouble());
+        while (q.next()) {
+            const int estabel = q.value(0).toInt();
+            const int codigo = q.value(1).toInt();
+            // A base salary beyond the money type's range names its employee, as a movement's value does.
+            try {
+                ref.fixedValues[{estabel, codigo, q.value(2).toInt()}] = amountOf(q.value(3).toDouble());
+            } catch (const Error &e) {
+                throw Error(forEmployee(estabel, codigo, e.message()));
+            }
+        }
     }
     const QVariantList dateAndRanges = QVariantList{rq.date} + ranges;
     {

@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -325,6 +327,123 @@ TEST_F(ReceiptRunTest, AFigureBeyondTheMoneyRangeStopsTheRunNamingItsEmployee)
     EXPECT_TRUE(refusal().startsWith(QStringLiteral("Estab.Nº 1, Func.Nº 2: Valor fora dos limites")));
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBOMAS")), 0);
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE PROCESSADO = 'S'")), 0);
+}
+
+// A stored bound, ceiling or exempt amount past the money's range sets no bound: the run closes
+// its receipts with the figures such a bound gives, as a value that large did in a double.
+TEST(ReceiptRunBounds, ABoundPastTheMoneysRangeIsNoBound)
+{
+    struct Case
+    {
+        const char *name;
+        double salary;
+        const char *setup;
+        double irs, caixa, caixaIncid, sindicato;
+    };
+    // With the fixture's bounds a base of 6,000.00 pays 10 % IRS, 11 % of the 4,888.92 ceiling
+    // and 1 % union dues; one of 150,000.00 is past the IRS and union brackets.
+    const Case cases[] = {
+        {"regime ceiling", 150000, "UPDATE SQSSALSTANDARD.CAIXAPREV SET LIMMAX = 99999999999999", 0, 16500, 150000, 0},
+        {"IRS bracket's upper bound", 150000,
+         "UPDATE SQSSALSTANDARD.IRSDET SET VALOR2 = 999999999999 WHERE CODIGO = 1 AND DETAIL = 2", 15000, 537.78,
+         4888.92, 0},
+        {"IRS bracket above every amount", 6000,
+         "INSERT INTO SQSSALSTANDARD.IRSDET (CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC1, PERC2, PERC3, PERC4, PERC5) "
+         "VALUES (1, 0, 999999999999, 9999999999999, 50, 50, 50, 50, 50, 50)",
+         600, 537.78, 4888.92, 60},
+        {"union bracket's upper bound", 150000, "UPDATE SQSSALSTANDARD.SINDICATOS SET ESC1VAL2 = 999999999999", 0,
+         537.78, 4888.92, 1500},
+        {"IRS exempt amount", 6000, "UPDATE SQSSALSTANDARD.TRANS SET IRS_VAL = 999999999999 WHERE CODIGO = 1", 0,
+         537.78, 4888.92, 60},
+        {"social security exempt amount", 6000,
+         "UPDATE SQSSALSTANDARD.TRANS SET MAPCXA_VAL = 999999999999 WHERE CODIGO = 1", 600, 0, 0, 60},
+        {"union exempt amount", 6000, "UPDATE SQSSALSTANDARD.TRANS SET SINDICATO_VAL = 999999999999 WHERE CODIGO = 1",
+         600, 537.78, 4888.92, 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        PayrollCompany c;
+        zz::Database &db = *c.company;
+        c.addEmployee(1, 1, k.salary, 0, 1, "E", 1);
+        c.addMovement(1, 1, 1, 0, 0, 0);
+        db.exec(QString::fromLatin1(k.setup));
+        RunRequest rq;
+        rq.date = rq.workingDate = PayrollCompany::kDate;
+        rq.workingDays = 22;
+        rq.estabelFrom = rq.codigoFrom = 1;
+        rq.estabelTo = rq.codigoTo = 9;
+        rq.workingYear = PayrollCompany::kYear;
+        try {
+            EXPECT_EQ(runReceipts(db, rq).receiptsClosed, 1);
+        } catch (const zz::Error &e) {
+            ADD_FAILURE() << e.message().toStdString();
+            continue;
+        }
+        QSqlQuery q = db.query(QStringLiteral("SELECT FECHADO, IRS, CAIXA, CAIXAINCID, SINDICATO, VALLIQUIDO "
+                                              "FROM RECIBOMAS WHERE FUNCNRO = 1"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("S"));
+        EXPECT_DOUBLE_EQ(q.value(1).toDouble(), k.irs);
+        EXPECT_DOUBLE_EQ(q.value(2).toDouble(), k.caixa);
+        EXPECT_DOUBLE_EQ(q.value(3).toDouble(), k.caixaIncid);
+        EXPECT_DOUBLE_EQ(q.value(4).toDouble(), k.sindicato);
+        EXPECT_NEAR(q.value(5).toDouble(), k.salary - k.irs - k.caixa - k.sindicato, 0.001);
+    }
+}
+
+// A figure past the money's range stops the run before its first batch is written, wherever
+// the employee falls among the batches, and names the employee.
+TEST_F(ReceiptRunTest, AFigurePastTheRangeInALaterBatchWritesNothing)
+{
+    c.addTransaction(50, "A", 1, "OU");
+    c.addTransaction(51, "A", 1, "OU");
+    c.addTransaction(81, "D", 23, "OU");
+    db.begin();
+    for (int e = 1; e <= 600; ++e) {
+        c.addEmployee(1, e, 1000 + e);
+        c.addMovement(1, e, 1, 0, 0, 0);
+    }
+    db.commit();
+    struct Case
+    {
+        int employee;
+        double salary; // 0: as generated
+        std::vector<std::pair<int, double>> movements;
+    };
+    const Case cases[] = {
+        // Two earnings adding up to 100,000,000,000.01.
+        {260, 0, {{50, 50000000000}, {51, 50000000000.01}}},
+        // A base just inside the range and the meal allowance on top of it.
+        {597, 99999999999, {{20, 7.63}}},
+        {597, 0, {{50, 60000000000}, {51, 60000000000}}},
+        // Two deductions outside the totals: the net pay is in range, what they add up to is not.
+        {597, 0, {{50, 60000000000}, {80, 60000000000}, {81, 60000000000}}},
+        // A base salary past the range, refused where it is read.
+        {597, 1e12, {}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.employee);
+        const QVariantList who{k.employee};
+        if (k.salary != 0)
+            db.exec(QStringLiteral("UPDATE FUNCFIXAS SET VALOR = ? WHERE CODIGO = ?"), {k.salary, k.employee});
+        for (const auto &[trs, valor] : k.movements)
+            c.addMovement(1, k.employee, trs, 0, trs == 20 ? 21 : 0, valor);
+        try {
+            run();
+            ADD_FAILURE() << "the run went through";
+        } catch (const zz::Error &e) {
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("Estab.Nº 1, Func.Nº %1: Valor fora dos limites").arg(k.employee)))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBOMAS")), 0);
+        EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBODET")), 0);
+        EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE PROCESSADO = 'S' OR RECNRO > 0")), 0);
+        db.exec(QStringLiteral("DELETE FROM RECMOVIM WHERE CODIGO = ? AND TRSNRO <> 1"), who);
+        db.exec(QStringLiteral("UPDATE FUNCFIXAS SET VALOR = 1000 WHERE CODIGO = ?"), who);
+    }
+    // With the figures mended every receipt is written.
+    EXPECT_EQ(run().receiptsClosed, 600);
 }
 
 TEST_F(ReceiptRunTest, OneReceiptPerDateEstablishmentAndEmployee)
