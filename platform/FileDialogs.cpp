@@ -65,8 +65,14 @@ public:
                 return QLocale(QLocale::Portuguese, QLocale::Portugal).formattedDataSize(files->size(source));
             break;
         case kTypeColumn:
-            if (!files->isDir(source) && files->fileInfo(source).isFile())
-                return typeName(m_types.mimeTypeForFile(files->fileInfo(source)));
+            if (!files->isDir(source) && files->fileInfo(source).isFile()) {
+                // Told once per file: a type may be told by the file's first bytes.
+                const QString path = files->filePath(source);
+                auto found = m_typeOf.constFind(path);
+                if (found == m_typeOf.constEnd())
+                    found = m_typeOf.insert(path, typeName(m_types.mimeTypeForFile(files->fileInfo(source))));
+                return *found;
+            }
             break;
         case kDateColumn:
             return Format::dateTime(files->lastModified(source));
@@ -78,6 +84,7 @@ public:
 
 private:
     QMimeDatabase m_types;
+    mutable QHash<QString, QString> m_typeOf;
 };
 
 void useProgramFileList(QFileDialog &dialog)
