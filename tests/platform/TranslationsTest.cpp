@@ -377,7 +377,9 @@ TEST(Translations, PrintToFileChoosesInTheProgramsFileDialog)
     ASSERT_TRUE(zz::installPortugueseTexts());
     zz::files::prepareEveryFileDialog();
     const ListedFolder listed;
+    // Printing to a file whatever printers the machine has: the "..." is then enabled.
     QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(listed.dir.filePath(QStringLiteral("recibos.pdf")));
     QPrintDialog dialog(&printer);
     dialog.show();
