@@ -2,6 +2,7 @@
 
 #include "data/ReadSnapshot.h"
 #include "platform/Log.h"
+#include "platform/SystemError.h"
 
 #include <QAtomicInteger>
 #include <QFile>
@@ -28,7 +29,7 @@ void checkSqliteFile(const AliasTarget &t)
         throw Error(QStringLiteral("Base de dados inexistente para o alias %1: %2").arg(t.alias, t.sqliteFile));
     if (!f.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Não foi possível abrir a base de dados %1 (%2): %3")
-                        .arg(t.alias, t.sqliteFile, f.errorString()));
+                        .arg(t.alias, t.sqliteFile, fileErrorText(f)));
     if (f.read(16) != QByteArray("SQLite format 3", 16))
         throw Error(QStringLiteral("O ficheiro %2 do alias %1 não é uma base de dados (está vazio ou danificado).")
                         .arg(t.alias, t.sqliteFile));

@@ -10,6 +10,7 @@
 #include "platform/Error.h"
 #include "platform/FileModes.h"
 #include "platform/Paths.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,11 +104,11 @@ void writeTextFile(const QString &path, const QByteArray &text, const FileAccess
     undo.folders(makeFolder(QFileInfo(path).absolutePath(), access));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw Error(QStringLiteral("Não foi possível criar %1: %2").arg(path, f.errorString()));
+        throw Error(QStringLiteral("Não foi possível criar %1: %2").arg(path, fileErrorText(f)));
     undo.file(path);
     restrictFile(path, access);
     if (f.write(text) != text.size() || !f.flush())
-        throw Error(QStringLiteral("Não foi possível escrever %1: %2").arg(path, f.errorString()));
+        throw Error(QStringLiteral("Não foi possível escrever %1: %2").arg(path, fileErrorText(f)));
 }
 
 // A root the group may write to carries the sticky bit: a member could otherwise rename
@@ -149,7 +150,7 @@ std::unique_ptr<Database> createDatabase(const InstallOptions &o, const AliasTar
         undo.folders(makeFolder(QFileInfo(t.sqliteFile).absolutePath(), access));
         QFile f(t.sqliteFile);
         if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw Error(QStringLiteral("Não foi possível criar %1: %2").arg(t.sqliteFile, f.errorString()));
+            throw Error(QStringLiteral("Não foi possível criar %1: %2").arg(t.sqliteFile, fileErrorText(f)));
         undo.file(t.sqliteFile);
         f.close();
         // SQLite gives its -wal and -shm files the database's own mode.

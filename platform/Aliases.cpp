@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,7 @@ AliasesFile AliasesFile::load(const QString &path)
     if (!f.exists())
         throw Error(QStringLiteral("Ficheiro de aliases inexistente: %1").arg(path));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw Error(QStringLiteral("Não foi possível ler o ficheiro de aliases %1: %2").arg(path, f.errorString()));
+        throw Error(QStringLiteral("Não foi possível ler o ficheiro de aliases %1: %2").arg(path, fileErrorText(f)));
     // The file sits in "<root>/Programas"; relative database files are taken from the root.
     const QString root = QFileInfo(QFileInfo(path).absolutePath()).absolutePath();
     return parse(QString::fromUtf8(f.readAll()), root, path);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The file dialogs of both programs: Qt's own dialog on every desktop, so that its texts are
-// the program's Portuguese ones (platform/Translations.h) and its dates are written as the
-// program writes them ("16/12/2026 23:52:07"), not in the machine's locale ("16 Dec 2026").
+// the program's Portuguese ones (platform/Translations.h) and its dates, sizes and types are
+// written as the program writes them ("16/12/2026 23:52:07", "2,34 KiB", "documento em texto
+// simples"), not in the machine's locale ("16 Dec 2026", "2.34 KiB", "plain text document").
 
 #include <QString>
 
@@ -11,8 +12,12 @@ class QWidget;
 
 namespace zz::files {
 
-// Makes `dialog` the program's: Qt's own dialog, the modification dates in the system's format.
+// Makes `dialog` the program's: Qt's own dialog, the dates, sizes and types in Portuguese.
 void prepare(QFileDialog &dialog);
+
+// Makes every file dialog of the application the program's, also those Qt opens itself (the
+// print dialog's choice of a file, the preview's export to PDF). Called once at the start.
+void prepareEveryFileDialog();
 
 // An existing file chosen by the user; empty when the dialog was cancelled.
 QString openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);

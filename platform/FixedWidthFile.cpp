@@ -232,7 +232,7 @@ FixedWidthFile::FixedWidthFile(const QString &path) : m_path(path)
     if (!m_file->open(QIODevice::WriteOnly)) {
         const QString folder = QFileInfo(path).absolutePath();
         throw Error(QStringLiteral("Não foi possível criar o ficheiro %1: %2")
-                        .arg(path, QFileInfo(folder).isDir() ? m_file->errorString()
+                        .arg(path, QFileInfo(folder).isDir() ? fileErrorText(*m_file)
                                                              : QStringLiteral("a pasta %1 não existe").arg(folder)));
     }
     m_buffer.reserve(kFlushAt + 1024);
@@ -260,7 +260,7 @@ void FixedWidthFile::flush()
     if (m_buffer.isEmpty())
         return;
     if (m_file->write(m_buffer) != m_buffer.size())
-        throw Error(QStringLiteral("Erro ao escrever o ficheiro %1: %2").arg(m_path, m_file->errorString()));
+        throw Error(QStringLiteral("Erro ao escrever o ficheiro %1: %2").arg(m_path, fileErrorText(*m_file)));
     m_buffer.clear();
 }
 
@@ -268,7 +268,7 @@ void FixedWidthFile::sync()
 {
     flush();
     if (!m_file->flush())
-        throw Error(QStringLiteral("Erro ao escrever o ficheiro %1: %2").arg(m_path, m_file->errorString()));
+        throw Error(QStringLiteral("Erro ao escrever o ficheiro %1: %2").arg(m_path, fileErrorText(*m_file)));
     if (::fsync(m_file->handle()) != 0)
         throw Error(QStringLiteral("Erro ao escrever o ficheiro %1: %2").arg(m_path, systemErrorText(errno)));
 }
@@ -277,7 +277,7 @@ void FixedWidthFile::commit()
 {
     flush();
     if (!m_file->commit())
-        throw Error(QStringLiteral("Não foi possível gravar o ficheiro %1: %2").arg(m_path, m_file->errorString()));
+        throw Error(QStringLiteral("Não foi possível gravar o ficheiro %1: %2").arg(m_path, fileErrorText(*m_file)));
 }
 
 QStringList readFixedWidthFile(const QString &path)

@@ -1,6 +1,9 @@
 #include "platform/SystemError.h"
 
+#include <QFileDevice>
+
 #include <cerrno>
+#include <cstring>
 
 namespace zz {
 
@@ -42,6 +45,16 @@ QString systemErrorText(int error)
     default:
         return QStringLiteral("erro do sistema número %1").arg(error);
     }
+}
+
+QString fileErrorText(const QFileDevice &file)
+{
+    const QString text = file.errorString();
+    for (int error : {ENOENT, ENOTDIR, EISDIR, EACCES, EPERM, EEXIST, ENOSPC, EDQUOT, EROFS, EIO, ENAMETOOLONG, EMFILE,
+                      ENFILE, ENOMEM, EBUSY, ELOOP, EINVAL})
+        if (text == QString::fromLocal8Bit(std::strerror(error)).trimmed())
+            return systemErrorText(error);
+    return text;
 }
 
 } // namespace zz

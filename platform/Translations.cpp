@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QLibraryInfo>
+#include <QSet>
 #include <QTranslator>
 
 #include <memory>
@@ -11,11 +12,49 @@ namespace zz {
 
 namespace {
 
-// Texts of Qt 6 that Qt's European Portuguese catalogue does not hold.
-class OwnQtTexts : public QTranslator
+// Words of Qt's Brazilian catalogue that European Portuguese says otherwise ("arquivo" for
+// "ficheiro", "excluir" for "apagar", "senha" for "palavra-passe").
+bool brazilianOnly(const QString &text)
+{
+    static const QSet<QString> words = {
+        QStringLiteral("arquivo"),     QStringLiteral("arquivos"),   QStringLiteral("excluir"),
+        QStringLiteral("excluído"),    QStringLiteral("excluída"),   QStringLiteral("senha"),
+        QStringLiteral("senhas"),      QStringLiteral("usuário"),    QStringLiteral("usuários"),
+        QStringLiteral("salvar"),      QStringLiteral("salvando"),   QStringLiteral("tela"),
+        QStringLiteral("telas"),       QStringLiteral("aplicativo"), QStringLiteral("aplicativos"),
+        QStringLiteral("recortar"),    QStringLiteral("mouse"),      QStringLiteral("aba"),
+        QStringLiteral("abas"),        QStringLiteral("conexão"),    QStringLiteral("conexões"),
+        QStringLiteral("você"),        QStringLiteral("deletar"),    QStringLiteral("controle"),
+        QStringLiteral("registro"),    QStringLiteral("registros"),  QStringLiteral("registrado"),
+        QStringLiteral("registrada"),  QStringLiteral("exibir"),     QStringLiteral("exibição"),
+        QStringLiteral("exibido"),     QStringLiteral("exibida"),    QStringLiteral("sobrescrever"),
+        QStringLiteral("sobrescrevê"),
+    };
+    // Mnemonics split words ("Recor&tar").
+    const QString plain = text.toLower().remove(QLatin1Char('&'));
+    if (plain.contains(QLatin1String("banco de dados")))
+        return true;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= plain.size(); ++i) {
+        const bool letter = i < plain.size() && plain.at(i).isLetter();
+        if (letter && start < 0)
+            start = i;
+        if (!letter && start >= 0) {
+            if (words.contains(plain.mid(start, i - start)))
+                return true;
+            start = -1;
+        }
+    }
+    return false;
+}
+
+// Qt's texts as the clerk reads them: the program's own first (Qt 6's texts that Qt's European
+// catalogue predates, and the few it has wrong), then Qt's European catalogue, then Qt's
+// Brazilian one for the rest, unless its text has a word Portugal does not use.
+class PortugueseTexts : public QTranslator
 {
 public:
-    OwnQtTexts()
+    explicit PortugueseTexts(const QString &folder)
     {
         const char *const table[][3] = {
             // Standard buttons (the theme's texts; GNOME has its own few).
@@ -77,6 +116,13 @@ public:
             {"QFileDialog", "&Choose", "&Escolher"},
             {"QFileDialog", "Directory", "Pasta"},
             {"QFileDialog", "Are you sure you want to delete '%1'?", "Tem a certeza que quer apagar '%1'?"},
+            {"QFileDialog", "Files of type:", "Ficheiros do tipo:"},
+            {"QFileDialog", "All files (*)", "Todos os ficheiros (*)"},
+            {"QFileDialog", "%1 File", "Ficheiro %1"},
+            {"QFileDialog", "File Folder", "Pasta de Ficheiros"},
+            {"QFileDialog", "Alias", "Atalho"},
+            {"QFileDialog", "Delete", "Apagar"},
+            {"QFileSystemModel", "Invalid filename", "Nome de ficheiro inválido"},
             {"QAbstractFileIconProvider", "Folder", "Pasta"},
             {"QAbstractFileIconProvider", "Drive", "Unidade"},
             {"QAbstractFileIconProvider", "File Folder", "Pasta de Ficheiros"},
@@ -109,14 +155,69 @@ public:
             {"QCupsJobWidget", "Job", "Trabalho"},
             {"QCupsJobWidget", "Job Control", "Controlo do trabalho"},
             {"QCupsJobWidget", "Job priority:", "Prioridade do trabalho:"},
+            {"QCupsPrinterSupport", "Username:", "Nome de utilizador:"},
+            {"QCupsPrinterSupport", "Password:", "Palavra-passe:"},
+            {"QPrintDialog", "%1 is a directory.\nPlease choose a different file name.",
+             "%1 é uma pasta.\nEscolha outro nome de ficheiro."},
+            // The text menus of the spin boxes and the multi-line fields, as the line edit's.
+            {"QWidgetTextControl", "Cu&t", "Cor&tar"},
+            {"QWidgetTextControl", "Delete", "Apagar"},
+            {"QWidgetTextControl", "Select All", "Seleccionar Tudo"},
+            {"QAbstractSpinBox", "&Select All", "&Seleccionar Tudo"},
+            // Key names of the shortcuts a menu shows (Qt's European catalogue leaves a few in English).
+            {"QShortcut", "Save", "Guardar"},
+            {"QShortcut", "Cut", "Cortar"},
+            {"QShortcut", "View", "Ver"},
+            {"QShortcut", "Display", "Ecrã"},
+            {"QShortcut", "Screensaver", "Protector de ecrã"},
+            {"QShortcut", "Split Screen", "Dividir ecrã"},
+            {"QShortcut", "Application Left", "Aplicação à esquerda"},
+            {"QShortcut", "Application Right", "Aplicação à direita"},
+            {"QShortcut", "Space", "Espaço"},
+            {"QShortcut", "Select", "Seleccionar"},
+            {"QShortcut", "Volume Mute", "Sem som"},
+            {"QShortcut", "Bass Boost", "Reforço de graves"},
+            // File errors, which the program's own messages quote.
+            {"QSaveFile", "Existing file %1 is not writable", "Não é possível escrever no ficheiro existente %1"},
+            {"QSaveFile", "Filename refers to a directory", "O nome do ficheiro é o de uma pasta"},
+            {"QSaveFile", "Writing canceled by application", "Escrita cancelada pela aplicação"},
+            {"QFile", "Destination file exists", "O ficheiro de destino já existe"},
+            {"QFile", "Destination file is the same file.", "O ficheiro de destino é o próprio ficheiro."},
+            {"QFile", "Source file does not exist.", "O ficheiro de origem não existe."},
+            {"QFile", "Cannot open destination file: %1", "Não foi possível abrir o ficheiro de destino: %1"},
+            {"QFile", "Cannot remove source file", "Não foi possível apagar o ficheiro de origem"},
+            {"QFile", "Will not rename sequential file using block copy",
+             "Um ficheiro sequencial não muda de nome por cópia em bloco"},
+            {"QFileDevice", "No file engine available", "Nenhum mecanismo de ficheiros disponível"},
+            {"QFileDevice", "No file engine available or engine does not support UnMapExtension",
+             "Nenhum mecanismo de ficheiros disponível, ou o mecanismo não suporta UnMapExtension"},
+            {"QIODevice", "file to open is a directory", "o ficheiro a abrir é uma pasta"},
+            // The database drivers' errors.
+            {"QODBCDriver", "Unable to connect - Driver doesn't support all functionality required",
+             "Não foi possível ligar - o 'driver' não suporta todas as funcionalidades necessárias"},
+            {"QODBCDriver", "Unable to disable autocommit", "Não foi possível desactivar finalização automática"},
+            {"QODBCResult", "Unable to fetch", "Não foi possível obter o registo"},
+            {"QSQLiteDriver", "Unable to rollback transaction", "Não foi possível anular a transacção"},
+            {"QSQLiteResult", "Unable to bind parameters", "Não foi possível fazer a ligação dos parâmetros"},
         };
         for (const auto &row : table)
             m_texts.insert(key(row[0], row[1]), QString::fromUtf8(row[2]));
+        m_hasEuropean = m_european.load(QStringLiteral("qt_pt_PT"), folder);
+        (void)m_brazilian.load(QStringLiteral("qtbase_pt_BR"), folder);
     }
 
-    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    bool hasEuropean() const { return m_hasEuropean; }
+
+    QString translate(const char *context, const char *sourceText, const char *disambiguation, int n) const override
     {
-        return m_texts.value(key(context, sourceText));
+        QString text = m_texts.value(key(context, sourceText));
+        if (!text.isEmpty())
+            return text;
+        text = m_european.translate(context, sourceText, disambiguation, n);
+        if (!text.isEmpty())
+            return text;
+        text = m_brazilian.translate(context, sourceText, disambiguation, n);
+        return brazilianOnly(text) ? QString() : text;
     }
     bool isEmpty() const override { return false; }
 
@@ -126,39 +227,25 @@ private:
         return QByteArray(context) + '\x04' + QByteArray(source);
     }
     QHash<QByteArray, QString> m_texts;
+    QTranslator m_european;
+    QTranslator m_brazilian;
+    bool m_hasEuropean = false;
 };
 
-std::unique_ptr<QTranslator> g_brazil;
-std::unique_ptr<QTranslator> g_own;
-std::unique_ptr<QTranslator> g_qt;
+std::unique_ptr<PortugueseTexts> g_texts;
 
 } // namespace
 
 bool installPortugueseTexts(const QString &folder)
 {
-    for (auto *t : {&g_qt, &g_own, &g_brazil}) {
-        if (*t) {
-            QCoreApplication::removeTranslator(t->get());
-            t->reset();
-        }
+    if (g_texts) {
+        QCoreApplication::removeTranslator(g_texts.get());
+        g_texts.reset();
     }
-    // The translator installed last is asked first: Qt's European catalogue, then ours, then
-    // Qt's Brazilian one for what neither holds (the print dialog's options, the printer's
-    // properties): Portuguese rather than English.
-    const QString where = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
-    auto brazil = std::make_unique<QTranslator>();
-    if (brazil->load(QStringLiteral("qtbase_pt_BR"), where)) {
-        g_brazil = std::move(brazil);
-        QCoreApplication::installTranslator(g_brazil.get());
-    }
-    g_own = std::make_unique<OwnQtTexts>();
-    QCoreApplication::installTranslator(g_own.get());
-    auto qt = std::make_unique<QTranslator>();
-    if (!qt->load(QStringLiteral("qt_pt_PT"), where))
-        return false;
-    g_qt = std::move(qt);
-    QCoreApplication::installTranslator(g_qt.get());
-    return true;
+    g_texts = std::make_unique<PortugueseTexts>(folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath)
+                                                                 : folder);
+    QCoreApplication::installTranslator(g_texts.get());
+    return g_texts->hasEuropean();
 }
 
 } // namespace zz

@@ -3,6 +3,7 @@
 #include "platform/CurlInit.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
+#include "platform/SystemError.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -126,7 +127,7 @@ void transfer(const QUrl &url, Transfer &t)
     if (t.tooBig || rc == CURLE_FILESIZE_EXCEEDED)
         throw Error(QStringLiteral("ficheiro demasiado grande : %1").arg(url.toDisplayString()));
     if (t.writeFailed)
-        throw Error(QStringLiteral("não foi possível gravar %1 : %2").arg(t.file->fileName(), t.file->errorString()));
+        throw Error(QStringLiteral("não foi possível gravar %1 : %2").arg(t.file->fileName(), fileErrorText(*t.file)));
     const QString reason = error[0] ? QString::fromLocal8Bit(error) : QString::fromLatin1(curl_easy_strerror(rc));
     throw Error(QStringLiteral("%1 (%2)").arg(reason, url.toDisplayString()));
 }
@@ -220,7 +221,7 @@ void downloadFile(const QUrl &url, const QString &path, const std::atomic_bool *
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(QStringLiteral("não foi possível criar %1 : %2").arg(path, file.errorString()));
+        throw Error(QStringLiteral("não foi possível criar %1 : %2").arg(path, fileErrorText(file)));
     Transfer t;
     t.file = &file;
     t.maxBytes = maxBytes;

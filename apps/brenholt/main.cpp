@@ -1,6 +1,7 @@
 // Brenholt: the users and rights utility.
 #include "data/ui/UpdateErrorDialog.h"
 #include "platform/Error.h"
+#include "platform/FileDialogs.h"
 #include "platform/FileModes.h"
 #include "platform/HandlerGuard.h"
 #include "platform/Log.h"
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     // display name) Qt keeps it out of every window's caption.
     QApplication::setApplicationName(QStringLiteral("Salários, Utilizadores"));
     zz::installPortugueseTexts();
+    zz::files::prepareEveryFileDialog();
     // Files the program creates are as private as the installation's data.
     zz::applyInstallationUmask(zz::rootFolder());
 

@@ -1,5 +1,6 @@
 // Zazizezi: the payroll program.
 #include "apps/zazizezi/Commands.h"
+#include "platform/FileDialogs.h"
 #include "platform/FileModes.h"
 #include "platform/HandlerGuard.h"
 #include "platform/Log.h"
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
     zz::GuardedApplication app(argc, argv);
     zz::startLog(QStringLiteral("zazizezi"));
     zz::setUpApplication();
+    zz::files::prepareEveryFileDialog();
     // Files the program creates (exports, journals, documents) are as private as its data.
     zz::applyInstallationUmask(zz::rootFolder());
     return zz::runProgram(app, {zz::registerAllCommands, zz::createSharedDialogs, zz::sessionHooks()});

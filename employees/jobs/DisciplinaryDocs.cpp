@@ -3,6 +3,7 @@
 #include "employees/store/DisciplinaryDocsStore.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,7 @@ DisciplinaryDocument attachDocument(Database &company, const QString &folder, co
     QFile source(sourceFile);
     if (!source.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Não foi possível ler o ficheiro : ") + sourceFile + QStringLiteral(" (")
-                    + source.errorString() + QLatin1Char(')'));
+                    + fileErrorText(source) + QLatin1Char(')'));
 
     const int pagina = nextDocumentPage(company, key);
 
@@ -52,7 +53,7 @@ DisciplinaryDocument attachDocument(Database &company, const QString &folder, co
             break;
         if (!target.exists() || n >= 1000)
             throw Error(QStringLiteral("Não foi possível criar o ficheiro : ") + target.fileName()
-                        + QStringLiteral(" (") + target.errorString() + QLatin1Char(')'));
+                        + QStringLiteral(" (") + fileErrorText(target) + QLatin1Char(')'));
     }
     auto discard = [&target] {
         target.close();
@@ -68,7 +69,7 @@ DisciplinaryDocument attachDocument(Database &company, const QString &folder, co
         if (got == 0)
             break;
         if (target.write(buffer.constData(), got) != got) {
-            const QString why = target.errorString();
+            const QString why = fileErrorText(target);
             discard();
             throw Error(QStringLiteral("Não foi possível copiar o ficheiro : ") + sourceFile + QStringLiteral(" (")
                         + why + QLatin1Char(')'));

@@ -2,6 +2,7 @@
 
 #include "employees/store/EmployeePhotoFilesStore.h"
 #include "platform/Error.h"
+#include "platform/SystemError.h"
 #include "shell/core/PhotoFiles.h"
 #include "shell/store/EmployeePhotoStore.h"
 
@@ -37,7 +38,7 @@ void writeWhole(const QString &target, const QByteArray &bytes)
 {
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw Error(QStringLiteral("Não foi possível gravar a fotografia %1 : %2").arg(target, out.errorString()));
+        throw Error(QStringLiteral("Não foi possível gravar a fotografia %1 : %2").arg(target, fileErrorText(out)));
 }
 
 // The new name goes into FUNC; a former file of another name goes once no one names it.

@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/Mail.h"
 #include "platform/Paths.h"
+#include "platform/SystemError.h"
 #include "platform/Windows1252.h"
 
 #include <QFile>
@@ -43,7 +44,7 @@ std::optional<SalaryNotice> prepareSalaryNotice(const QString &util, const QDate
     if (!settings.exists())
         return std::nullopt;
     if (!settings.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Não foi possível ler %1: %2").arg(settings.fileName(), settings.errorString()));
+        throw Error(QStringLiteral("Não foi possível ler %1: %2").arg(settings.fileName(), fileErrorText(settings)));
     // Two short lines are all the file holds; a larger one is not read whole.
     const QStringList lines = Windows1252::decode(settings.read(64 * 1024)).split(QLatin1Char('\n'));
     const auto line = [&lines](int i) { return i < lines.size() ? lines.at(i).trimmed() : QString(); };
@@ -61,7 +62,7 @@ std::optional<SalaryNotice> prepareSalaryNotice(const QString &util, const QDate
         qsizetype bad = -1;
         const QByteArray bytes = Windows1252::encode(log.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), &bad);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-            throw Error(QStringLiteral("Não foi possível escrever %1: %2").arg(logPath, out.errorString()));
+            throw Error(QStringLiteral("Não foi possível escrever %1: %2").arg(logPath, fileErrorText(out)));
         n.attachment = logPath;
     }
     return n;

@@ -1,4 +1,5 @@
 #include "legalmaps/jobs/SingleReportPublish.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +19,7 @@ QString publishSingleReport(const QString &folder, const QString &name, const QB
     for (QSaveFile *f : {&text, &xml}) {
         if (!f->open(QIODevice::WriteOnly) || f->write(bytes) != bytes.size()) {
             const QString why = QStringLiteral("Erro ao gravar o ficheiro %1 : %2")
-                                    .arg(QDir::toNativeSeparators(f->fileName()), f->errorString());
+                                    .arg(QDir::toNativeSeparators(f->fileName()), fileErrorText(*f));
             text.cancelWriting();
             xml.cancelWriting();
             return why;
@@ -28,7 +29,7 @@ QString publishSingleReport(const QString &folder, const QString &name, const QB
     for (QSaveFile *f : {&text, &xml}) {
         if (!f->commit())
             return QStringLiteral("Erro ao gravar o ficheiro %1 : %2")
-                .arg(QDir::toNativeSeparators(f->fileName()), f->errorString());
+                .arg(QDir::toNativeSeparators(f->fileName()), fileErrorText(*f));
     }
     return QString();
 }

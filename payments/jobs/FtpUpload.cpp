@@ -1,6 +1,7 @@
 #include "payments/jobs/FtpUpload.h"
 
 #include "platform/CurlInit.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +59,7 @@ FtpConfig readFtpSettings(const QString &root, const QString &section)
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        cfg.error = QStringLiteral("Não foi possível ler %1: %2").arg(path, f.errorString());
+        cfg.error = QStringLiteral("Não foi possível ler %1: %2").arg(path, fileErrorText(f));
         return cfg;
     }
     bool inSection = false;

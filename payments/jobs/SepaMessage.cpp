@@ -5,6 +5,7 @@
 #include "platform/FileModes.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "platform/SystemError.h"
 #include "platform/XmlBytes.h"
 
 #include <QCryptographicHash>
@@ -318,7 +319,7 @@ SepaResult writeSepaMessage(Database &db, const SepaRequest &rq, const Progress 
 
     QTemporaryFile tmp(rq.folder + QStringLiteral("/.") + res.fileName + QStringLiteral(".XXXXXX"));
     if (!tmp.open()) {
-        res.error = QStringLiteral("Não foi possível criar o ficheiro %1: %2").arg(res.path, tmp.errorString());
+        res.error = QStringLiteral("Não foi possível criar o ficheiro %1: %2").arg(res.path, fileErrorText(tmp));
         return res;
     }
     const QString number = QString::number(res.number);
@@ -329,7 +330,7 @@ SepaResult writeSepaMessage(Database &db, const SepaRequest &rq, const Progress 
         for (const SepaLine &l : lines)
             x.creditTransfer(endToEndId(lr.year, lr.month, lr.estabel, l.funcNro), l);
         if (!x.finish() || !tmp.flush()) {
-            res.error = QStringLiteral("Erro ao escrever o ficheiro %1: %2").arg(res.path, tmp.errorString());
+            res.error = QStringLiteral("Erro ao escrever o ficheiro %1: %2").arg(res.path, fileErrorText(tmp));
             return res;
         }
         res.digest = x.digest();

@@ -3,10 +3,12 @@
 #include "platform/Error.h"
 #include "platform/FileDialogs.h"
 #include "platform/Messages.h"
+#include "platform/Paths.h"
 #include "platform/report/Output.h"
 #include "platform/report/Print.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -78,7 +80,12 @@ void PreviewDialog::saveAs()
     const QString text = QStringLiteral("Texto (*.txt)");
     const QString xlsx = QStringLiteral("Folha de Cálculo (*.xlsx)");
     QString chosen = pdf;
-    QString path = files::saveFileName(this, QStringLiteral("Guardar como"), m_model.title,
+    // In the installation's folder, as the program's other file dialogs: the working folder is
+    // wherever the program happened to be started. A title's slashes ("Mapa 12/2026") would
+    // name folders.
+    QString name = m_model.title;
+    name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
+    QString path = files::saveFileName(this, QStringLiteral("Guardar como"), QDir(rootFolder()).filePath(name),
                                        QStringList{pdf, html, text, xlsx}.join(QStringLiteral(";;")), &chosen);
     if (path.isEmpty())
         return;

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/SystemError.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -23,7 +24,7 @@ QString readLastValue(const QString &path, int width, const QString &emptyLineMe
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw Error(QStringLiteral("Não foi possível ler o ficheiro %1: %2").arg(path, f.errorString()));
+        throw Error(QStringLiteral("Não foi possível ler o ficheiro %1: %2").arg(path, fileErrorText(f)));
     QTextStream in(&f);
     QString value;
     while (!in.atEnd()) {

@@ -5,9 +5,13 @@
 #include "platform/report/Print.h"
 #include "platform/report/Report.h"
 #include "platform/spreadsheet/SheetReader.h"
+#include "tests/support/TestEnv.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -16,6 +20,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -248,6 +253,37 @@ TEST(ReportOutput, PreviewOpensMaximisedOnTheWholeFirstPage)
     EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
     EXPECT_TRUE(rec.shown.isEmpty());
     dialog.close();
+}
+
+// "Guardar como" proposes the report's title in the installation's folder, wherever the program
+// was started from.
+TEST(ReportOutput, PreviewSavesAsInTheInstallationFolder)
+{
+    MessageRecorder rec;
+    QTemporaryDir root;
+    zz::test::ScopedEnv env("VELQUARISEN_ROOT", root.path().toUtf8());
+    Listing l;
+    PageModel model = l.rep.layout();
+    model.title = QStringLiteral("Recibos 12/2026");
+    QPrinter printer(QPrinter::HighResolution);
+    PreviewDialog dialog(std::move(model), &printer);
+    QString folder;
+    QStringList proposed;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            folder = files->directory().absolutePath();
+            proposed = files->selectedFiles();
+            files->reject();
+        }
+    });
+    poll.start(50);
+    dialog.saveAs();
+    poll.stop();
+    EXPECT_EQ(folder, QDir(root.path()).absolutePath());
+    EXPECT_EQ(proposed, QStringList{QDir(root.path()).filePath(QStringLiteral("Recibos 12-2026"))});
+    EXPECT_FALSE(dialog.delivered());
+    EXPECT_TRUE(rec.shown.isEmpty());
 }
 
 // Callers mark documents printed only when the report left the preview.
