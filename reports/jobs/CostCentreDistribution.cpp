@@ -248,11 +248,12 @@ bool Distribution::post(const Receipt &rc)
 
 } // namespace
 
-DistributionResult distributeCostCentres(Database &company, const QString &user, const ReceiptSelection &selection,
-                                         DistributionVariant variant, const SapTotals &sapAccounts,
-                                         const DistributionProgress &progress)
+DistributionRun readCostCentreDistribution(Database &company, const ReceiptSelection &selection,
+                                           DistributionVariant variant, const SapTotals &sapAccounts,
+                                           const DistributionProgress &progress)
 {
-    DistributionResult r;
+    DistributionRun run;
+    DistributionResult &r = run.result;
     r.sap.account171 = sapAccounts.account171;
     r.sap.commissionsAccount = sapAccounts.commissionsAccount;
     if (progress)
@@ -264,7 +265,7 @@ DistributionResult distributeCostCentres(Database &company, const QString &user,
     if (l.vencBase == 0) {
         r.receipts = countReceipts(company, selection);
         r.stop = kMsgSemOrdenadoBase;
-        return r;
+        return run;
     }
 
     // The receipts with their lines, in the run's order, read once.
@@ -279,7 +280,7 @@ DistributionResult distributeCostCentres(Database &company, const QString &user,
     for (const Receipt &rc : receipts) {
         if (!dist.post(rc)) {
             dist.publish();
-            return r;
+            return run;
         }
         ++done;
         const int percent = done * 100 / r.receipts;
@@ -288,9 +289,26 @@ DistributionResult distributeCostCentres(Database &company, const QString &user,
     }
 
     dist.publish();
-    writeDistribution(company, user, dist.tables());
-    r.done = true;
-    return r;
+    run.rows = dist.tables();
+    run.reachedEnd = true;
+    return run;
+}
+
+void writeCostCentreDistribution(Database &company, const QString &user, DistributionRun &run)
+{
+    if (!run.reachedEnd)
+        return;
+    writeDistribution(company, user, run.rows);
+    run.result.done = true;
+}
+
+DistributionResult distributeCostCentres(Database &company, const QString &user, const ReceiptSelection &selection,
+                                         DistributionVariant variant, const SapTotals &sapAccounts,
+                                         const DistributionProgress &progress)
+{
+    DistributionRun run = readCostCentreDistribution(company, selection, variant, sapAccounts, progress);
+    writeCostCentreDistribution(company, user, run);
+    return std::move(run.result);
 }
 
 } // namespace zz::reports

@@ -5,12 +5,14 @@
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "tests/reports/ReportsCompany.h"
+#include "tests/support/ColleagueWrite.h"
 #include "tests/support/FixedLayout.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -65,6 +67,26 @@ protected:
         return request(QStringLiteral("2024"), QDate(2024, 3, 1), QDate(2024, 3, 31));
     }
     QStringList filesWritten() const { return QDir(out.path()).entryList(QDir::Files); }
+    // The user's rows of both work tables, a line each.
+    QStringList workRows(const QString &user = QStringLiteral("ANA"))
+    {
+        QStringList rows;
+        for (const char *sql : {"SELECT CCUSTO, TRSNRO, TIPO, VALOR FROM CCUSTODET WHERE UTIL = ? "
+                                "ORDER BY CCUSTO, TRSNRO",
+                                "SELECT CCUSTO, 0, ABONOS, DESCONTOS FROM CCUSTOMAS WHERE UTIL = ? ORDER BY CCUSTO"}) {
+            QSqlQuery q = db.query(QString::fromLatin1(sql), {user});
+            while (q.next())
+                rows << QStringLiteral("%1/%2/%3/%4")
+                            .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                 q.value(3).toString());
+        }
+        return rows;
+    }
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 };
 
 // The line of a record type with the account (and the SAP code for a posting line).
@@ -508,6 +530,66 @@ TEST_F(SapFile, AFileThatWouldNotBalanceIsRefused)
                                       "coincidem"));
     EXPECT_TRUE(r.path.isEmpty());
     EXPECT_TRUE(filesWritten().isEmpty());
+}
+
+// A colleague processing a receipt again while the posting reads: the file is the quiet
+// run's. (On SQLite the posting's writes were refused once a colleague had committed.)
+TEST_F(SapFile, AColleaguesSaveWhileThePostingReadsLeavesTheFileAsAQuietRunWrites)
+{
+    centre(QStringLiteral("2024"), "CC1", "ICC1");
+    trans(1, "A", 7, "VB", "62210000");
+    c.employee(7, "CC1");
+    c.employee(8, "CC1");
+    const int receipt = c.receipt(7, {{1, 1000, 0}}, Taxes{110, 1000, 100, 0, 0});
+    c.receipt(8, {{1, 800, 0}}, Taxes{88, 800, 50, 0, 0});
+    const SapPostingResult quiet = processSapPosting(db, march2024());
+    ASSERT_TRUE(quiet.ok()) << quiet.error.toStdString();
+    const QStringList rows = workRows();
+
+    zz::test::ColleagueWrite colleague(
+        c.inst, QStringLiteral("FROM RECIBOMAS M JOIN RECIBODET D"),
+        [receipt](zz::Database &other) { zz::test::renumberReceipt(other, receipt, receipt + 100); });
+    const SapPostingResult beside = processSapPosting(db, march2024());
+    EXPECT_TRUE(colleague.done());
+    ASSERT_TRUE(beside.ok()) << beside.error.toStdString();
+    EXPECT_EQ(beside.lines, quiet.lines);
+    EXPECT_EQ(workRows(), rows);
+    EXPECT_EQ(filesWritten(), QStringList{quiet.fileName});
+}
+
+// The file goes into the folder only once its rows are committed: a commit that fails (as
+// a posting killed before it) leaves the previous file as it was, and the previous rows.
+TEST_F(SapFile, AFileIsInTheFolderOnlyOnceItsRowsAreCommitted)
+{
+    trans(1, "A", 7, "VB", "62210000");
+    c.employee(7, "CC1");
+    c.receipt(7, {{1, 1000, 0}}, Taxes{110, 1000, 100, 0, 0});
+    const SapPostingResult first = processSapPosting(db, march2024());
+    ASSERT_TRUE(first.ok()) << first.error.toStdString();
+    const QByteArray bytes = bytesOf(first.path);
+    const QStringList rows = workRows();
+
+    // Every new row of CCUSTODET fails the commit, and only the commit.
+    if (zz::test::usePostgres()) {
+        db.exec(QStringLiteral("CREATE FUNCTION ZZ_RECUSA() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$$ BEGIN RAISE EXCEPTION 'recusado'; END $$"));
+        db.exec(QStringLiteral("CREATE CONSTRAINT TRIGGER ZZ_RECUSA AFTER INSERT ON CCUSTODET DEFERRABLE INITIALLY "
+                               "DEFERRED FOR EACH ROW EXECUTE FUNCTION ZZ_RECUSA()"));
+    } else {
+        db.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        db.exec(QStringLiteral("CREATE TABLE ZZ_PAI (ID integer PRIMARY KEY)"));
+        db.exec(
+            QStringLiteral("CREATE TABLE ZZ_FILHO (ID integer REFERENCES ZZ_PAI (ID) DEFERRABLE INITIALLY DEFERRED)"));
+        db.exec(QStringLiteral("CREATE TRIGGER ZZ_RECUSA AFTER INSERT ON CCUSTODET BEGIN "
+                               "INSERT INTO ZZ_FILHO VALUES (1); END"));
+    }
+    db.exec(QStringLiteral("UPDATE RECIBODET SET ABONO = 1500"));
+    const SapPostingResult r = processSapPosting(db, march2024());
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.path.isEmpty());
+    EXPECT_EQ(filesWritten(), QStringList{first.fileName});
+    EXPECT_EQ(bytesOf(first.path), bytes);
+    EXPECT_EQ(workRows(), rows);
 }
 
 TEST(SapSeparator, TheSettingChoosesThePointOrTheComma)
