@@ -5,6 +5,7 @@
 #include "payments/store/SapPostingFileStore.h"
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
+#include "platform/Format.h"
 #include "platform/Money.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
@@ -66,9 +67,9 @@ public:
     void checkBalance() const
     {
         if (m_debits != m_credits)
-            throw Error(
-                QStringLiteral("O ficheiro não foi gerado: os débitos (%1) e os créditos (%2) não coincidem")
-                    .arg(Money::toFixed(Money::toDouble(m_debits), 2), Money::toFixed(Money::toDouble(m_credits), 2)));
+            throw Error(QStringLiteral("O ficheiro não foi gerado: os débitos (%1) e os créditos (%2) não coincidem, "
+                                       "e a contabilidade não aceita um lançamento que não esteja equilibrado")
+                            .arg(Format::money(Money::toDouble(m_debits)), Format::money(Money::toDouble(m_credits))));
     }
 
 private:
@@ -133,15 +134,21 @@ void writeRecords(Database &company, const SapPostingRequest &rq, const reports:
     const Money::Amount outDeduz = rows.otherDeductions;
     Money::Amount taxes = 0, socialSecurity = 0, irs = 0, irsExtra = 0, unionDues = 0;
     for (const auto &[n, v] : rows.taxes) {
+        // Only the amounts withheld on the receipts: a deduction of its own numbered above 900
+        // is among the other deductions already, credited on their line.
+        if (!reports::isWithheldRow(n))
+            continue;
         taxes += v;
+        // A run takes one class of worker: the liberal professionals' IRS and surtax rows
+        // are credited on the lines of the employees' (the same account).
         if (reports::isSocialSecurityRow(n))
             socialSecurity += v;
-        else if (n == reports::kTrsIrs)
-            irs = v;
-        else if (n == reports::kTrsIrsExtra)
-            irsExtra = v;
+        else if (n == reports::kTrsIrs || n == reports::kTrsIrsLiberal)
+            irs += v;
+        else if (n == reports::kTrsIrsExtra || n == reports::kTrsIrsExtraLiberal)
+            irsExtra += v;
         else if (n == reports::kTrsUnion)
-            unionDues = v;
+            unionDues += v;
     }
 
     Writer w(sapFileKey(s.establishment, s.year, end), sapEntity(s.establishment), rq.decimalSeparator);

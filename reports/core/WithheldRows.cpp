@@ -23,4 +23,18 @@ bool isSocialSecurityRow(int trsnro)
     return (trsnro > kLowRegimes && trsnro <= kLowRegimes + 10) || trsnro > kHighRegimes + 10;
 }
 
+bool isWithheldRow(int trsnro)
+{
+    switch (trsnro) {
+    case kTrsIrs:
+    case kTrsIrsExtra:
+    case kTrsIrsLiberal:
+    case kTrsIrsExtraLiberal:
+    case kTrsUnion:
+        return true;
+    default:
+        return isSocialSecurityRow(trsnro);
+    }
+}
+
 } // namespace zz::reports

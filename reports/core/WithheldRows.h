@@ -22,4 +22,8 @@ std::optional<int> socialSecurityRow(int regime);
 // Whether a row number is one of the social security rows above.
 bool isSocialSecurityRow(int trsnro);
 
+// Whether a row number is one of the rows above: social security, IRS, surtax (of employees
+// and of liberal professionals) or union dues.
+bool isWithheldRow(int trsnro);
+
 } // namespace zz::reports

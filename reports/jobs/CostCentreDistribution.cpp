@@ -172,6 +172,7 @@ bool Distribution::post(const Receipt &rc)
         int number = ln.trsnro;
         const Trans *current = &*t;
         const Money::Amount abono = Money::amountOf(ln.abono), desconto = Money::amountOf(ln.desconto);
+        bool ownDeduction = false;
         if (t->tipo == QLatin1String("A")) {
             if (ln.abono != 0)
                 line(cc, number, t->designacao, QStringLiteral("A"), abono);
@@ -185,6 +186,7 @@ bool Distribution::post(const Receipt &rc)
                 m_total311 += desconto;
             else
                 other += desconto;
+            ownDeduction = true;
         } else {
             // Any other deduction comes off the employee's base transaction.
             number = emp->kind == QLatin1String("T")   ? m_l.estagio
@@ -200,7 +202,10 @@ bool Distribution::post(const Receipt &rc)
                 line(cc, number, base->designacao, QStringLiteral("A"), -desconto);
             netted -= desconto;
         }
-        if (!m_sap)
+        // A deduction of its own (311 among them) is credited on its own line and comes off the
+        // net pay: taken off a family, 171 or the commissions as well, the posting file would
+        // count it twice and not balance. Those totals are the earnings' gross amounts.
+        if (!m_sap || ownDeduction)
             continue;
         const Money::Amount signedAmount = current->tipo == QLatin1String("D") ? -desconto : abono;
         if (current->family == QLatin1String("SF"))

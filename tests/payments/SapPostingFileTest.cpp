@@ -516,19 +516,98 @@ TEST_F(SapFile, TheChargesCreditIsTheSumOfTheChargesPosted)
     EXPECT_EQ(b.debit, b.credit);
 }
 
-TEST_F(SapFile, AFileThatWouldNotBalanceIsRefused)
+TEST_F(SapFile, TheLiberalProfessionalsIrsIsCreditedOnTheIrsLines)
 {
-    // A liberal professional's IRS comes off the net pay, and the file has no line for it.
+    // Their IRS and surtax rows (1020, 1021) come off the net pay and are credited on the
+    // lines of the employees' IRS and surtax, to the same account.
     trans(1, "A", 7, "VB", "62210000", "N");
     c.employee(7, "CC1", 3, "L");
-    c.receipt(7, {{1, 1000, 0}}, Taxes{0, 0, 250, 0, 0}, "L");
+    c.receipt(7, {{1, 1856.25, 0}}, Taxes{0, 0, 375, 10, 0}, "L");
     SapPostingRequest rq = march2024();
     rq.selection.kind = zz::reports::EmployeeClass::Liberal;
     const SapPostingResult r = processSapPosting(db, rq);
-    EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.error, QStringLiteral("O ficheiro não foi gerado: os débitos (1000.00) e os créditos (750.00) não "
-                                      "coincidem"));
-    EXPECT_TRUE(r.path.isEmpty());
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    const QStringList &l = r.lines;
+    EXPECT_EQ(totalAmount(l, QStringLiteral("42814100"), QStringLiteral("Valor Líquido")),
+              QStringLiteral("-00000001471.25"));
+    EXPECT_EQ(totalAmount(l, QStringLiteral("42761000"), QStringLiteral("Descontos funcionários- IRS")),
+              QStringLiteral("-00000000375.00"));
+    EXPECT_EQ(totalAmount(l, QStringLiteral("42761000"), QStringLiteral("Descontos funcionários- Sobretaxa IRS")),
+              QStringLiteral("-00000000010.00"));
+    const Balance b = balanceOf(l);
+    EXPECT_EQ(b.debit, 185625);
+    EXPECT_EQ(b.credit, b.debit);
+}
+
+TEST_F(SapFile, DeductionsOfTheirOwnAreCreditedOnceWhateverTheirFamilyOrNumber)
+{
+    // A code-23 deduction is credited on "Tribunais" and comes off the net pay: neither a
+    // family's, the commissions' line nor the taxes take it off a second time.
+    centre(QStringLiteral("2024"), "CC1", "ICC1");
+    trans(1, "A", 7, "VB", "62210000");
+    trans(60, "A", 4, "SF", "62240000");
+    trans(61, "A", 4, "SN", "62250000");
+    trans(62, "A", 4, "RT", "62260000");
+    trans(70, "A", 4, "CM", "42890000");
+    c.employee(7, "CC1");
+    struct Case
+    {
+        int code;
+        const char *family;
+        int earning; // the family's earning beside the salary; 0: none
+        const char *account;
+        QString text, amount;
+    } cases[] = {
+        // 400 + its charge of 95.
+        {80, "SF", 60, "42820020", QStringLiteral("Férias"), QStringLiteral(" 00000000495.00")},
+        {80, "SN", 61, "42816100", QStringLiteral("Natal"), QStringLiteral(" 00000000495.00")},
+        {80, "RT", 62, "64111100", QStringLiteral("Retroactivos"), QStringLiteral(" 00000000495.00")},
+        {80, "CM", 70, "42890000", QStringLiteral("COMISSÕES"), QStringLiteral(" 00000000495.00")},
+        // Numbered above 900: not a tax. The net pay: 1000 - 50 - 100 of IRS.
+        {950, "OU", 0, "42814100", QStringLiteral("Valor Líquido"), QStringLiteral("-00000000850.00")},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.text.toStdString());
+        trans(k.code, "D", 23, k.family, "42320000");
+        db.exec(QStringLiteral("DELETE FROM RECIBODET"));
+        db.exec(QStringLiteral("DELETE FROM RECIBOMAS"));
+        std::vector<ReportsCompany::Line> lines{{1, 1000, 0}, {k.code, 0, 50}};
+        if (k.earning)
+            lines.push_back({k.earning, 400, 0});
+        c.receipt(7, lines, Taxes{0, 0, 100, 0, 0});
+        const SapPostingResult r = processSapPosting(db, march2024());
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        EXPECT_EQ(totalAmount(r.lines, QString::fromLatin1(k.account), k.text), k.amount);
+        EXPECT_EQ(totalAmount(r.lines, QStringLiteral("42320000"), QStringLiteral("Descontos funcionários- Tribunais")),
+                  QStringLiteral("-00000000050.00"));
+        EXPECT_EQ(totalAmount(r.lines, QStringLiteral("42761000"), QStringLiteral("Descontos funcionários- IRS")),
+                  QStringLiteral("-00000000100.00"));
+        const Balance b = balanceOf(r.lines);
+        EXPECT_EQ(b.debit, b.credit);
+        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.TRANS WHERE CODIGO = ?"), {k.code});
+    }
+}
+
+TEST_F(SapFile, AFileThatWouldNotBalanceIsRefused)
+{
+    // Run totals that the rows do not hold (holiday pay here) would leave a debit without
+    // its credit: the check behind every file refuses it.
+    trans(1, "A", 7, "VB", "62210000", "N");
+    c.employee(7, "CC1");
+    c.receipt(7, {{1, 1000, 0}}, Taxes{});
+    ASSERT_TRUE(processSapPosting(db, march2024()).ok());
+    QDir(out.path()).removeRecursively();
+    zz::reports::SapTotals totals;
+    totals.familySF = 234.5;
+    try {
+        writeSapPostingFile(db, march2024(), totals);
+        ADD_FAILURE() << "written";
+    } catch (const zz::Error &e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("O ficheiro não foi gerado: os débitos (1.234,50) e os créditos (1.000,00) "
+                                 "não coincidem, e a contabilidade não aceita um lançamento que não "
+                                 "esteja equilibrado"));
+    }
     EXPECT_TRUE(filesWritten().isEmpty());
 }
 
