@@ -60,6 +60,16 @@ private:
         return false;
     }
     void line(const Centre &centre, int trsnro, const QString &designation, const QString &tipo, Money::Amount amount);
+    // A line posted under a transaction's row; a row of the taxes stops the run (its amounts
+    // would join the tax's).
+    bool postLine(const Centre &centre, int trsnro, const QString &designation, const QString &tipo,
+                  Money::Amount amount)
+    {
+        if (isWithheldRow(trsnro))
+            return stop(reservedTransactionRefusal(trsnro));
+        line(centre, trsnro, designation, tipo, amount);
+        return true;
+    }
     void tax(const Centre &centre, int trsnro, const QString &designation, double amount, double rate,
              Money::Amount incidence);
     // A row of CCUSTODET by cost centre and transaction.
@@ -174,14 +184,14 @@ bool Distribution::post(const Receipt &rc)
         const Money::Amount abono = Money::amountOf(ln.abono), desconto = Money::amountOf(ln.desconto);
         bool ownDeduction = false;
         if (t->tipo == QLatin1String("A")) {
-            if (ln.abono != 0)
-                line(cc, number, t->designacao, QStringLiteral("A"), abono);
+            if (ln.abono != 0 && !postLine(cc, number, t->designacao, QStringLiteral("A"), abono))
+                return false;
             earnings += abono;
         } else if (t->tipo == QLatin1String("D") && t->calculo == 23) {
             if (m_sap && ln.trsnro == 124)
                 continue;
-            if (ln.desconto != 0)
-                line(cc, number, t->designacao, QStringLiteral("D"), desconto);
+            if (ln.desconto != 0 && !postLine(cc, number, t->designacao, QStringLiteral("D"), desconto))
+                return false;
             if (m_sap && ln.trsnro == 311)
                 m_total311 += desconto;
             else
@@ -198,8 +208,8 @@ bool Distribution::post(const Receipt &rc)
                 continue;
             }
             current = &*base;
-            if (ln.desconto != 0)
-                line(cc, number, base->designacao, QStringLiteral("A"), -desconto);
+            if (ln.desconto != 0 && !postLine(cc, number, base->designacao, QStringLiteral("A"), -desconto))
+                return false;
             netted -= desconto;
         }
         // A deduction of its own (311 among them) is credited on its own line and comes off the

@@ -4,6 +4,8 @@
 #include "payments/jobs/SapPostingFile.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
+#include "reports/core/WithheldRows.h"
+#include "reports/jobs/CostCentreEarnings.h"
 #include "tests/reports/ReportsCompany.h"
 #include "tests/support/ColleagueWrite.h"
 #include "tests/support/FixedLayout.h"
@@ -668,6 +670,71 @@ TEST_F(SapFile, AFileIsInTheFolderOnlyOnceItsRowsAreCommitted)
     EXPECT_TRUE(r.path.isEmpty());
     EXPECT_EQ(filesWritten(), QStringList{first.fileName});
     EXPECT_EQ(bytesOf(first.path), bytes);
+    EXPECT_EQ(workRows(), rows);
+}
+
+// A transaction coded on a row of the taxes would add its amounts to the tax's: each run
+// refuses it, naming it, and writes nothing.
+TEST_F(SapFile, TransactionsOnTheTaxesRowsAreRefusedByEveryRun)
+{
+    db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.CAIXAPREV WHERE CODIGO = 5"));
+    db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CAIXAPREV (CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC) "
+                           "VALUES (5, 'Regime cinco', 23.75, 11)"));
+    trans(1, "A", 7, "VB", "62210000");
+    // The lines carry their transaction's calculation code, as the receipt run writes them.
+    const QString calculation = QStringLiteral("UPDATE RECIBODET SET CALCULO = (SELECT T.CALCULO FROM "
+                                               "SQSSALSTANDARD.TRANS T WHERE T.CODIGO = RECIBODET.TRSNRO)");
+    c.employee(7, "CC1", 5);
+    const int receipt = c.receipt(7, {{1, 1000, 0}}, Taxes{110, 1000, 120, 0, 0});
+    db.exec(calculation);
+    SapPostingRequest rq = march2024();
+    zz::reports::CostCentreEarningsSelection earnings;
+    earnings.year = QStringLiteral("2024");
+    earnings.month = 3;
+    // The rows of a run before the transactions came: what each run must leave.
+    ASSERT_TRUE(processSapPosting(db, rq).ok());
+    ASSERT_TRUE(zz::reports::runCostCentreEarnings(db, QStringLiteral("ANA"), earnings).done);
+    const QStringList rows = workRows();
+    auto mapRows = [&] {
+        QStringList out;
+        QSqlQuery q = db.query(QStringLiteral("SELECT FUNCNRO, TRSNRO, ABONO, DESCONTO FROM FOLHAFERDET "
+                                              "WHERE UTIL = 'ANA' ORDER BY FUNCNRO, TRSNRO"));
+        while (q.next())
+            out << QStringLiteral("%1/%2/%3/%4")
+                       .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+        return out;
+    };
+    const QStringList map = mapRows();
+    QDir(out.path()).removeRecursively();
+
+    trans(995, "A", 4, "OU", "62290000");
+    trans(1010, "A", 4, "OU", "62290001");
+    db.exec(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, ABONO, DESCONTO) VALUES "
+                           "(?, 995, 30, 0), (?, 1010, 50, 0)"),
+            {receipt, receipt});
+    db.exec(calculation);
+    const QString refusal = zz::reports::reservedTransactionRefusal(995);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("995")));
+
+    const zz::reports::DistributionResult d =
+        zz::reports::distributeCostCentres(db, QStringLiteral("ANA"), rq.selection);
+    EXPECT_FALSE(d.done);
+    EXPECT_EQ(d.stop, refusal);
+    const zz::reports::CostCentreEarningsResult e =
+        zz::reports::runCostCentreEarnings(db, QStringLiteral("ANA"), earnings);
+    EXPECT_FALSE(e.done);
+    EXPECT_EQ(e.stop, refusal);
+    const SapPostingResult s = processSapPosting(db, rq);
+    EXPECT_EQ(s.error, refusal);
+    EXPECT_TRUE(filesWritten().isEmpty());
+    EXPECT_EQ(workRows(), rows);
+    EXPECT_EQ(mapRows(), map);
+
+    // 1010 alone is refused as well, named.
+    db.exec(QStringLiteral("DELETE FROM RECIBODET WHERE TRSNRO = 995"));
+    EXPECT_EQ(processSapPosting(db, rq).error, zz::reports::reservedTransactionRefusal(1010));
+    EXPECT_EQ(zz::reports::runCostCentreEarnings(db, QStringLiteral("ANA"), earnings).stop,
+              zz::reports::reservedTransactionRefusal(1010));
     EXPECT_EQ(workRows(), rows);
 }
 
