@@ -906,11 +906,7 @@ void BM_SapPosting(benchmark::State &state, bool postgres)
         rq.folder = out.path();
         rq.written = QDateTime(QDate(2024, 4, 2), QTime(9, 30, 5));
         auto distribution = [&] {
-            zz::Transaction t(db);
-            const zz::reports::DistributionResult r =
-                zz::reports::distributeCostCentres(db, kUser, rq.selection, zz::reports::DistributionVariant::Sap);
-            t.commit();
-            return r;
+            return zz::reports::distributeCostCentres(db, kUser, rq.selection, zz::reports::DistributionVariant::Sap);
         };
         distribution(); // warm the caches as the click finds them
         QElapsedTimer t;

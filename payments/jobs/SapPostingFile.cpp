@@ -5,14 +5,14 @@
 #include "payments/store/SapPostingFileStore.h"
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
+#include "platform/Format.h"
 #include "platform/Money.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "reports/core/WithheldRows.h"
+#include "reports/store/CostCentreDistributionStore.h"
 
 #include <QDir>
-
-#include <optional>
 
 namespace zz::payments {
 
@@ -67,9 +67,9 @@ public:
     void checkBalance() const
     {
         if (m_debits != m_credits)
-            throw Error(
-                QStringLiteral("O ficheiro não foi gerado: os débitos (%1) e os créditos (%2) não coincidem")
-                    .arg(Money::toFixed(Money::toDouble(m_debits), 2), Money::toFixed(Money::toDouble(m_credits), 2)));
+            throw Error(QStringLiteral("O ficheiro não foi gerado: os débitos (%1) e os créditos (%2) não coincidem, "
+                                       "e a contabilidade não aceita um lançamento que não esteja equilibrado")
+                            .arg(Format::money(Money::toDouble(m_debits)), Format::money(Money::toDouble(m_credits))));
     }
 
 private:
@@ -107,15 +107,25 @@ QChar sapDecimalSeparator(QString *error)
     return QChar();
 }
 
-SapPostingResult writeSapPostingFile(Database &company, const SapPostingRequest &rq, const reports::SapTotals &totals)
+namespace {
+
+// The file's name and path; the folder is made when missing.
+SapPostingResult target(const SapPostingRequest &rq)
 {
-    const reports::ReceiptSelection &s = rq.selection;
-    const QDate end = s.lastDate;
     SapPostingResult res;
-    res.fileName = sapFileName(s.establishment, end, rq.written);
+    res.fileName = sapFileName(rq.selection.establishment, rq.selection.lastDate, rq.written);
     if (!QDir().mkpath(rq.folder))
         throw Error(QStringLiteral("Não foi possível criar a pasta %1").arg(rq.folder));
     res.path = safeJoin(rq.folder, res.fileName);
+    return res;
+}
+
+// Every record of the file from the user's work rows, into `file`, which is not yet in place.
+void writeRecords(Database &company, const SapPostingRequest &rq, const reports::SapTotals &totals,
+                  FixedWidthFile &file)
+{
+    const reports::ReceiptSelection &s = rq.selection;
+    const QDate end = s.lastDate;
 
     // The run's cost centres, their postings and the company's sums, with the taxes of the
     // company total by kind.
@@ -124,19 +134,24 @@ SapPostingResult writeSapPostingFile(Database &company, const SapPostingRequest 
     const Money::Amount outDeduz = rows.otherDeductions;
     Money::Amount taxes = 0, socialSecurity = 0, irs = 0, irsExtra = 0, unionDues = 0;
     for (const auto &[n, v] : rows.taxes) {
+        // Only the amounts withheld on the receipts: a deduction of its own numbered above 900
+        // is among the other deductions already, credited on their line.
+        if (!reports::isWithheldRow(n))
+            continue;
         taxes += v;
+        // A run takes one class of worker: the liberal professionals' IRS and surtax rows
+        // are credited on the lines of the employees' (the same account).
         if (reports::isSocialSecurityRow(n))
             socialSecurity += v;
-        else if (n == reports::kTrsIrs)
-            irs = v;
-        else if (n == reports::kTrsIrsExtra)
-            irsExtra = v;
+        else if (n == reports::kTrsIrs || n == reports::kTrsIrsLiberal)
+            irs += v;
+        else if (n == reports::kTrsIrsExtra || n == reports::kTrsIrsExtraLiberal)
+            irsExtra += v;
         else if (n == reports::kTrsUnion)
-            unionDues = v;
+            unionDues += v;
     }
 
     Writer w(sapFileKey(s.establishment, s.year, end), sapEntity(s.establishment), rq.decimalSeparator);
-    FixedWidthFile file(res.path);
     auto plain = [&](const QString &text) {
         FixedRecord r(text, static_cast<int>(text.size()));
         file.write(r.constant(text));
@@ -245,6 +260,15 @@ SapPostingResult writeSapPostingFile(Database &company, const SapPostingRequest 
               50);
     w.checkBalance();
     plain(QStringLiteral("END OF FILE"));
+}
+
+} // namespace
+
+SapPostingResult writeSapPostingFile(Database &company, const SapPostingRequest &rq, const reports::SapTotals &totals)
+{
+    SapPostingResult res = target(rq);
+    FixedWidthFile file(res.path);
+    writeRecords(company, rq, totals, file);
     file.commit();
     res.lines = readFixedWidthFile(res.path);
     return res;
@@ -258,28 +282,42 @@ SapPostingResult processSapPosting(Database &company, const SapPostingRequest &r
         res.error = reports::checkSelection(company, rq.selection);
         if (!res.ok())
             return res;
-        std::optional<Transaction> own;
-        if (!company.inTransaction())
-            own.emplace(company);
-        res.run = reports::distributeCostCentres(company, rq.user, rq.selection, reports::DistributionVariant::Sap, {},
-                                                 progress);
-        if (!res.run.done) {
+        // The reads in a snapshot of their own, with nothing written meanwhile: a colleague's
+        // save between two of them neither changes what they see nor refuses the writes after.
+        reports::DistributionRun run =
+            reports::readCostCentreDistribution(company, rq.selection, reports::DistributionVariant::Sap, {}, progress);
+        if (!run.reachedEnd) {
+            res.run = std::move(run.result);
             res.error = res.run.stop;
             return res;
         }
-        if (!res.run.notes.empty()) {
+        if (!run.result.notes.empty()) {
             // The postings would be incomplete: the rows stay for the user to look at.
-            if (own)
-                own->commit();
+            reports::writeCostCentreDistribution(company, rq.user, run);
+            res.run = std::move(run.result);
             res.error = QStringLiteral("O ficheiro não foi gerado: o processamento deixou de fora\n")
                         + reports::notesText(res.run.notes);
             return res;
         }
-        reports::DistributionResult run = res.run;
-        res = writeSapPostingFile(company, rq, run.sap);
-        res.run = std::move(run);
-        if (own)
-            own->commit();
+        // Checked before the transaction, so that its first statement is a write: on SQLite a
+        // transaction that read first is refused its write once a colleague has committed.
+        reports::ensureCostCentreTables(company);
+        SapPostingResult written = target(rq);
+        FixedWidthFile file(written.path);
+        {
+            // The rows and the file that reads them in one transaction, so that another run of
+            // the user cannot change the rows in between; the file goes into the folder only
+            // once the rows are committed, so that a file there always has its rows.
+            Transaction t(company);
+            reports::writeCostCentreDistribution(company, rq.user, run);
+            writeRecords(company, rq, run.result.sap, file);
+            file.sync();
+            t.commit();
+        }
+        file.commit();
+        written.lines = readFixedWidthFile(written.path);
+        written.run = std::move(run.result);
+        res = std::move(written);
     } catch (const Error &e) {
         res.error = e.message();
         res.lines.clear();

@@ -52,9 +52,11 @@ QChar sapDecimalSeparator(QString *error);
 SapPostingResult writeSapPostingFile(Database &company, const SapPostingRequest &request,
                                      const reports::SapTotals &totals);
 
-// The whole click: the SAP variant of the distribution and the file, in one transaction so
-// another run cannot change the rows in between. A stop, or a run that passed over
-// anything (its notes), writes no file. Errors come back in the result.
+// The whole click: the SAP variant of the distribution, read in a snapshot, then its rows
+// and the file in one transaction so that another run cannot change the rows in between;
+// the file is put in the folder once the rows are committed. A stop, or a run that passed
+// over anything (its notes), writes no file. Not inside a transaction of the caller's.
+// Errors come back in the result.
 SapPostingResult processSapPosting(Database &company, const SapPostingRequest &request,
                                    const reports::DistributionProgress &progress = {});
 

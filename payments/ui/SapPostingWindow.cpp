@@ -165,6 +165,11 @@ void SapPostingWindow::writePostingFile()
     m_ui.progress->setVisible(false);
     m_ui.status->clear();
     if (!res.ok()) {
+        // The file shown and offered for sending was the previous click's: not this month's.
+        lastWritten().clear();
+        m_ui.send->setEnabled(false);
+        m_ui.fileText->clear();
+        m_ui.fileText->setVisible(false);
         Messages::error(res.error);
         ownDialogEnded();
         return;

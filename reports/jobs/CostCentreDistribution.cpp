@@ -60,6 +60,16 @@ private:
         return false;
     }
     void line(const Centre &centre, int trsnro, const QString &designation, const QString &tipo, Money::Amount amount);
+    // A line posted under a transaction's row; a row of the taxes stops the run (its amounts
+    // would join the tax's).
+    bool postLine(const Centre &centre, int trsnro, const QString &designation, const QString &tipo,
+                  Money::Amount amount)
+    {
+        if (isWithheldRow(trsnro))
+            return stop(reservedTransactionRefusal(trsnro));
+        line(centre, trsnro, designation, tipo, amount);
+        return true;
+    }
     void tax(const Centre &centre, int trsnro, const QString &designation, double amount, double rate,
              Money::Amount incidence);
     // A row of CCUSTODET by cost centre and transaction.
@@ -172,19 +182,21 @@ bool Distribution::post(const Receipt &rc)
         int number = ln.trsnro;
         const Trans *current = &*t;
         const Money::Amount abono = Money::amountOf(ln.abono), desconto = Money::amountOf(ln.desconto);
+        bool ownDeduction = false;
         if (t->tipo == QLatin1String("A")) {
-            if (ln.abono != 0)
-                line(cc, number, t->designacao, QStringLiteral("A"), abono);
+            if (ln.abono != 0 && !postLine(cc, number, t->designacao, QStringLiteral("A"), abono))
+                return false;
             earnings += abono;
         } else if (t->tipo == QLatin1String("D") && t->calculo == 23) {
             if (m_sap && ln.trsnro == 124)
                 continue;
-            if (ln.desconto != 0)
-                line(cc, number, t->designacao, QStringLiteral("D"), desconto);
+            if (ln.desconto != 0 && !postLine(cc, number, t->designacao, QStringLiteral("D"), desconto))
+                return false;
             if (m_sap && ln.trsnro == 311)
                 m_total311 += desconto;
             else
                 other += desconto;
+            ownDeduction = true;
         } else {
             // Any other deduction comes off the employee's base transaction.
             number = emp->kind == QLatin1String("T")   ? m_l.estagio
@@ -196,11 +208,14 @@ bool Distribution::post(const Receipt &rc)
                 continue;
             }
             current = &*base;
-            if (ln.desconto != 0)
-                line(cc, number, base->designacao, QStringLiteral("A"), -desconto);
+            if (ln.desconto != 0 && !postLine(cc, number, base->designacao, QStringLiteral("A"), -desconto))
+                return false;
             netted -= desconto;
         }
-        if (!m_sap)
+        // A deduction of its own (311 among them) is credited on its own line and comes off the
+        // net pay: taken off a family, 171 or the commissions as well, the posting file would
+        // count it twice and not balance. Those totals are the earnings' gross amounts.
+        if (!m_sap || ownDeduction)
             continue;
         const Money::Amount signedAmount = current->tipo == QLatin1String("D") ? -desconto : abono;
         if (current->family == QLatin1String("SF"))
@@ -248,11 +263,12 @@ bool Distribution::post(const Receipt &rc)
 
 } // namespace
 
-DistributionResult distributeCostCentres(Database &company, const QString &user, const ReceiptSelection &selection,
-                                         DistributionVariant variant, const SapTotals &sapAccounts,
-                                         const DistributionProgress &progress)
+DistributionRun readCostCentreDistribution(Database &company, const ReceiptSelection &selection,
+                                           DistributionVariant variant, const SapTotals &sapAccounts,
+                                           const DistributionProgress &progress)
 {
-    DistributionResult r;
+    DistributionRun run;
+    DistributionResult &r = run.result;
     r.sap.account171 = sapAccounts.account171;
     r.sap.commissionsAccount = sapAccounts.commissionsAccount;
     if (progress)
@@ -264,7 +280,7 @@ DistributionResult distributeCostCentres(Database &company, const QString &user,
     if (l.vencBase == 0) {
         r.receipts = countReceipts(company, selection);
         r.stop = kMsgSemOrdenadoBase;
-        return r;
+        return run;
     }
 
     // The receipts with their lines, in the run's order, read once.
@@ -279,7 +295,7 @@ DistributionResult distributeCostCentres(Database &company, const QString &user,
     for (const Receipt &rc : receipts) {
         if (!dist.post(rc)) {
             dist.publish();
-            return r;
+            return run;
         }
         ++done;
         const int percent = done * 100 / r.receipts;
@@ -288,9 +304,26 @@ DistributionResult distributeCostCentres(Database &company, const QString &user,
     }
 
     dist.publish();
-    writeDistribution(company, user, dist.tables());
-    r.done = true;
-    return r;
+    run.rows = dist.tables();
+    run.reachedEnd = true;
+    return run;
+}
+
+void writeCostCentreDistribution(Database &company, const QString &user, DistributionRun &run)
+{
+    if (!run.reachedEnd)
+        return;
+    writeDistribution(company, user, run.rows);
+    run.result.done = true;
+}
+
+DistributionResult distributeCostCentres(Database &company, const QString &user, const ReceiptSelection &selection,
+                                         DistributionVariant variant, const SapTotals &sapAccounts,
+                                         const DistributionProgress &progress)
+{
+    DistributionRun run = readCostCentreDistribution(company, selection, variant, sapAccounts, progress);
+    writeCostCentreDistribution(company, user, run);
+    return std::move(run.result);
 }
 
 } // namespace zz::reports

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "data/UserWorkRows.h"
 #include "reports/core/CostCentreDistributionRules.h"
 #include "reports/core/ReceiptSelectionRules.h"
 
 #include <QString>
+
+#include <vector>
 
 namespace zz {
 class Database;
@@ -24,5 +27,20 @@ namespace zz::reports {
 DistributionResult distributeCostCentres(Database &company, const QString &user, const ReceiptSelection &selection,
                                          DistributionVariant variant = DistributionVariant::Map,
                                          const SapTotals &sapAccounts = {}, const DistributionProgress &progress = {});
+
+// The same run in two halves, for a caller that writes more beside the rows in one
+// transaction (the posting file). The first reads in a snapshot of its own and writes
+// nothing; the second writes the rows of a run that reached the end and marks it done.
+struct DistributionRun
+{
+    DistributionResult result;
+    bool reachedEnd = false; // no stop: the rows below are the run's
+    std::vector<WorkRows> rows;
+};
+DistributionRun readCostCentreDistribution(Database &company, const ReceiptSelection &selection,
+                                           DistributionVariant variant = DistributionVariant::Map,
+                                           const SapTotals &sapAccounts = {},
+                                           const DistributionProgress &progress = {});
+void writeCostCentreDistribution(Database &company, const QString &user, DistributionRun &run);
 
 } // namespace zz::reports

@@ -38,7 +38,6 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
                                                const std::function<void(int)> &progress)
 {
     CostCentreEarningsResult r;
-    clearSavedSelection(db, user, QStringLiteral("SALP068"));
     if (progress)
         progress(0);
 
@@ -97,6 +96,11 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
                 }
                 if (abono == 0 && desconto == 0)
                     continue;
+                if (isWithheldRow(ln.trsnro)) {
+                    // Its amounts would join a tax's row.
+                    r.stop = reservedTransactionRefusal(ln.trsnro);
+                    return r;
+                }
                 for (quint64 key : {mine, total})
                     addDet(key, ln.trsnro, t->designation, Money::roundCents(abono), Money::roundCents(desconto));
             }
@@ -157,6 +161,8 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
                                     Money::toDouble(d.desconto)});
         }
     }
+    // The user's chart rows go with the map's rows; a run that stops writes nothing.
+    clearSavedSelection(db, user, QStringLiteral("SALP068"));
     writeCostCentreEarnings(db, user, {masRows, detRows});
     r.done = true;
     return r;

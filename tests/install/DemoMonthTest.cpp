@@ -328,33 +328,45 @@ TEST(DemoMonth, ANewcomerWalksTheOpenMonthWithoutAMessage)
                   QFileInfo(message.path).absolutePath().toStdString());
     }
 
-    // The posting to accounting, one file per establishment, of the open month and of each
-    // month the demo closed before it: debits and credits alike.
+    // The posting to accounting, one file per establishment and class of worker, of the open
+    // month and of each month the demo closed before it: debits and credits alike.
+    qint64 liberalDebits = 0;
     for (int m = 1; m <= month; ++m) {
         for (int estabel : {1, 2}) {
-            SCOPED_TRACE(QStringLiteral("month %1, establishment %2").arg(m).arg(estabel).toStdString());
-            const QDate first(today.year(), m, 1);
-            zz::payments::SapPostingRequest sap;
-            sap.user = user;
-            sap.selection = {year, first, first.addMonths(1).addDays(-1), estabel,
-                             zz::reports::EmployeeClass::Employees};
-            sap.folder = zz::payments::interfacesFolder();
-            sap.written = QDateTime(today, QTime(11, estabel, m));
-            const zz::payments::SapPostingResult posting = zz::payments::processSapPosting(db, sap);
-            EXPECT_TRUE(posting.ok()) << posting.error.toStdString();
-            EXPECT_TRUE(written(posting.path)) << posting.path.toStdString();
-            qint64 debits = 0, credits = 0;
-            for (const QString &l : posting.lines) {
-                const QString field = l.startsWith(u'E')   ? l.mid(34, 15)
-                                      : l.startsWith(u'A') ? l.mid(51, 15)
-                                                           : QString();
-                if (!field.isEmpty())
-                    (field.startsWith(u'-') ? credits : debits) += field.mid(1).remove(u'.').toLongLong();
+            for (const auto kind : {zz::reports::EmployeeClass::Employees, zz::reports::EmployeeClass::Liberal}) {
+                const bool liberal = kind == zz::reports::EmployeeClass::Liberal;
+                SCOPED_TRACE(QStringLiteral("month %1, establishment %2%3")
+                                 .arg(m)
+                                 .arg(estabel)
+                                 .arg(liberal ? QStringLiteral(", liberal professionals") : QString())
+                                 .toStdString());
+                const QDate first(today.year(), m, 1);
+                zz::payments::SapPostingRequest sap;
+                sap.user = user;
+                sap.selection = {year, first, first.addMonths(1).addDays(-1), estabel, kind};
+                sap.folder = zz::payments::interfacesFolder();
+                sap.written = QDateTime(today, QTime(liberal ? 12 : 11, estabel, m));
+                const zz::payments::SapPostingResult posting = zz::payments::processSapPosting(db, sap);
+                EXPECT_TRUE(posting.ok()) << posting.error.toStdString();
+                EXPECT_TRUE(written(posting.path)) << posting.path.toStdString();
+                qint64 debits = 0, credits = 0;
+                for (const QString &l : posting.lines) {
+                    const QString field = l.startsWith(u'E')   ? l.mid(34, 15)
+                                          : l.startsWith(u'A') ? l.mid(51, 15)
+                                                               : QString();
+                    if (!field.isEmpty())
+                        (field.startsWith(u'-') ? credits : debits) += field.mid(1).remove(u'.').toLongLong();
+                }
+                if (liberal)
+                    liberalDebits += debits;
+                else
+                    EXPECT_GT(debits, 0);
+                EXPECT_EQ(debits, credits);
             }
-            EXPECT_GT(debits, 0);
-            EXPECT_EQ(debits, credits);
         }
     }
+    // The demo's liberal professional is paid, with IRS withheld, every month.
+    EXPECT_GT(liberalDebits, 0);
 
     // The database clock's source answers through the installation's own data sources.
     {

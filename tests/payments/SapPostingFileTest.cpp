@@ -4,13 +4,17 @@
 #include "payments/jobs/SapPostingFile.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
+#include "reports/core/WithheldRows.h"
+#include "reports/jobs/CostCentreEarnings.h"
 #include "tests/reports/ReportsCompany.h"
+#include "tests/support/ColleagueWrite.h"
 #include "tests/support/FixedLayout.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -65,6 +69,26 @@ protected:
         return request(QStringLiteral("2024"), QDate(2024, 3, 1), QDate(2024, 3, 31));
     }
     QStringList filesWritten() const { return QDir(out.path()).entryList(QDir::Files); }
+    // The user's rows of both work tables, a line each.
+    QStringList workRows(const QString &user = QStringLiteral("ANA"))
+    {
+        QStringList rows;
+        for (const char *sql : {"SELECT CCUSTO, TRSNRO, TIPO, VALOR FROM CCUSTODET WHERE UTIL = ? "
+                                "ORDER BY CCUSTO, TRSNRO",
+                                "SELECT CCUSTO, 0, ABONOS, DESCONTOS FROM CCUSTOMAS WHERE UTIL = ? ORDER BY CCUSTO"}) {
+            QSqlQuery q = db.query(QString::fromLatin1(sql), {user});
+            while (q.next())
+                rows << QStringLiteral("%1/%2/%3/%4")
+                            .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                 q.value(3).toString());
+        }
+        return rows;
+    }
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 };
 
 // The line of a record type with the account (and the SAP code for a posting line).
@@ -494,20 +518,224 @@ TEST_F(SapFile, TheChargesCreditIsTheSumOfTheChargesPosted)
     EXPECT_EQ(b.debit, b.credit);
 }
 
-TEST_F(SapFile, AFileThatWouldNotBalanceIsRefused)
+TEST_F(SapFile, TheLiberalProfessionalsIrsIsCreditedOnTheIrsLines)
 {
-    // A liberal professional's IRS comes off the net pay, and the file has no line for it.
+    // Their IRS and surtax rows (1020, 1021) come off the net pay and are credited on the
+    // lines of the employees' IRS and surtax, to the same account.
     trans(1, "A", 7, "VB", "62210000", "N");
     c.employee(7, "CC1", 3, "L");
-    c.receipt(7, {{1, 1000, 0}}, Taxes{0, 0, 250, 0, 0}, "L");
+    c.receipt(7, {{1, 1856.25, 0}}, Taxes{0, 0, 375, 10, 0}, "L");
     SapPostingRequest rq = march2024();
     rq.selection.kind = zz::reports::EmployeeClass::Liberal;
     const SapPostingResult r = processSapPosting(db, rq);
-    EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.error, QStringLiteral("O ficheiro não foi gerado: os débitos (1000.00) e os créditos (750.00) não "
-                                      "coincidem"));
-    EXPECT_TRUE(r.path.isEmpty());
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    const QStringList &l = r.lines;
+    EXPECT_EQ(totalAmount(l, QStringLiteral("42814100"), QStringLiteral("Valor Líquido")),
+              QStringLiteral("-00000001471.25"));
+    EXPECT_EQ(totalAmount(l, QStringLiteral("42761000"), QStringLiteral("Descontos funcionários- IRS")),
+              QStringLiteral("-00000000375.00"));
+    EXPECT_EQ(totalAmount(l, QStringLiteral("42761000"), QStringLiteral("Descontos funcionários- Sobretaxa IRS")),
+              QStringLiteral("-00000000010.00"));
+    const Balance b = balanceOf(l);
+    EXPECT_EQ(b.debit, 185625);
+    EXPECT_EQ(b.credit, b.debit);
+}
+
+TEST_F(SapFile, DeductionsOfTheirOwnAreCreditedOnceWhateverTheirFamilyOrNumber)
+{
+    // A code-23 deduction is credited on "Tribunais" and comes off the net pay: neither a
+    // family's, the commissions' line nor the taxes take it off a second time.
+    centre(QStringLiteral("2024"), "CC1", "ICC1");
+    trans(1, "A", 7, "VB", "62210000");
+    trans(60, "A", 4, "SF", "62240000");
+    trans(61, "A", 4, "SN", "62250000");
+    trans(62, "A", 4, "RT", "62260000");
+    trans(70, "A", 4, "CM", "42890000");
+    c.employee(7, "CC1");
+    struct Case
+    {
+        int code;
+        const char *family;
+        int earning; // the family's earning beside the salary; 0: none
+        const char *account;
+        QString text, amount;
+    } cases[] = {
+        // 400 + its charge of 95.
+        {80, "SF", 60, "42820020", QStringLiteral("Férias"), QStringLiteral(" 00000000495.00")},
+        {80, "SN", 61, "42816100", QStringLiteral("Natal"), QStringLiteral(" 00000000495.00")},
+        {80, "RT", 62, "64111100", QStringLiteral("Retroactivos"), QStringLiteral(" 00000000495.00")},
+        {80, "CM", 70, "42890000", QStringLiteral("COMISSÕES"), QStringLiteral(" 00000000495.00")},
+        // Numbered above 900: not a tax. The net pay: 1000 - 50 - 100 of IRS.
+        {950, "OU", 0, "42814100", QStringLiteral("Valor Líquido"), QStringLiteral("-00000000850.00")},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.text.toStdString());
+        trans(k.code, "D", 23, k.family, "42320000");
+        db.exec(QStringLiteral("DELETE FROM RECIBODET"));
+        db.exec(QStringLiteral("DELETE FROM RECIBOMAS"));
+        std::vector<ReportsCompany::Line> lines{{1, 1000, 0}, {k.code, 0, 50}};
+        if (k.earning)
+            lines.push_back({k.earning, 400, 0});
+        c.receipt(7, lines, Taxes{0, 0, 100, 0, 0});
+        const SapPostingResult r = processSapPosting(db, march2024());
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        EXPECT_EQ(totalAmount(r.lines, QString::fromLatin1(k.account), k.text), k.amount);
+        EXPECT_EQ(totalAmount(r.lines, QStringLiteral("42320000"), QStringLiteral("Descontos funcionários- Tribunais")),
+                  QStringLiteral("-00000000050.00"));
+        EXPECT_EQ(totalAmount(r.lines, QStringLiteral("42761000"), QStringLiteral("Descontos funcionários- IRS")),
+                  QStringLiteral("-00000000100.00"));
+        const Balance b = balanceOf(r.lines);
+        EXPECT_EQ(b.debit, b.credit);
+        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.TRANS WHERE CODIGO = ?"), {k.code});
+    }
+}
+
+TEST_F(SapFile, AFileThatWouldNotBalanceIsRefused)
+{
+    // Run totals that the rows do not hold (holiday pay here) would leave a debit without
+    // its credit: the check behind every file refuses it.
+    trans(1, "A", 7, "VB", "62210000", "N");
+    c.employee(7, "CC1");
+    c.receipt(7, {{1, 1000, 0}}, Taxes{});
+    ASSERT_TRUE(processSapPosting(db, march2024()).ok());
+    QDir(out.path()).removeRecursively();
+    zz::reports::SapTotals totals;
+    totals.familySF = 234.5;
+    try {
+        writeSapPostingFile(db, march2024(), totals);
+        ADD_FAILURE() << "written";
+    } catch (const zz::Error &e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("O ficheiro não foi gerado: os débitos (1.234,50) e os créditos (1.000,00) "
+                                 "não coincidem, e a contabilidade não aceita um lançamento que não "
+                                 "esteja equilibrado"));
+    }
     EXPECT_TRUE(filesWritten().isEmpty());
+}
+
+// A colleague processing a receipt again while the posting reads: the file is the quiet
+// run's. (On SQLite the posting's writes were refused once a colleague had committed.)
+TEST_F(SapFile, AColleaguesSaveWhileThePostingReadsLeavesTheFileAsAQuietRunWrites)
+{
+    centre(QStringLiteral("2024"), "CC1", "ICC1");
+    trans(1, "A", 7, "VB", "62210000");
+    c.employee(7, "CC1");
+    c.employee(8, "CC1");
+    const int receipt = c.receipt(7, {{1, 1000, 0}}, Taxes{110, 1000, 100, 0, 0});
+    c.receipt(8, {{1, 800, 0}}, Taxes{88, 800, 50, 0, 0});
+    const SapPostingResult quiet = processSapPosting(db, march2024());
+    ASSERT_TRUE(quiet.ok()) << quiet.error.toStdString();
+    const QStringList rows = workRows();
+
+    zz::test::ColleagueWrite colleague(
+        c.inst, QStringLiteral("FROM RECIBOMAS M JOIN RECIBODET D"),
+        [receipt](zz::Database &other) { zz::test::renumberReceipt(other, receipt, receipt + 100); });
+    const SapPostingResult beside = processSapPosting(db, march2024());
+    EXPECT_TRUE(colleague.done());
+    ASSERT_TRUE(beside.ok()) << beside.error.toStdString();
+    EXPECT_EQ(beside.lines, quiet.lines);
+    EXPECT_EQ(workRows(), rows);
+    EXPECT_EQ(filesWritten(), QStringList{quiet.fileName});
+}
+
+// The file goes into the folder only once its rows are committed: a commit that fails (as
+// a posting killed before it) leaves the previous file as it was, and the previous rows.
+TEST_F(SapFile, AFileIsInTheFolderOnlyOnceItsRowsAreCommitted)
+{
+    trans(1, "A", 7, "VB", "62210000");
+    c.employee(7, "CC1");
+    c.receipt(7, {{1, 1000, 0}}, Taxes{110, 1000, 100, 0, 0});
+    const SapPostingResult first = processSapPosting(db, march2024());
+    ASSERT_TRUE(first.ok()) << first.error.toStdString();
+    const QByteArray bytes = bytesOf(first.path);
+    const QStringList rows = workRows();
+
+    // Every new row of CCUSTODET fails the commit, and only the commit.
+    if (zz::test::usePostgres()) {
+        db.exec(QStringLiteral("CREATE FUNCTION ZZ_RECUSA() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$$ BEGIN RAISE EXCEPTION 'recusado'; END $$"));
+        db.exec(QStringLiteral("CREATE CONSTRAINT TRIGGER ZZ_RECUSA AFTER INSERT ON CCUSTODET DEFERRABLE INITIALLY "
+                               "DEFERRED FOR EACH ROW EXECUTE FUNCTION ZZ_RECUSA()"));
+    } else {
+        db.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        db.exec(QStringLiteral("CREATE TABLE ZZ_PAI (ID integer PRIMARY KEY)"));
+        db.exec(
+            QStringLiteral("CREATE TABLE ZZ_FILHO (ID integer REFERENCES ZZ_PAI (ID) DEFERRABLE INITIALLY DEFERRED)"));
+        db.exec(QStringLiteral("CREATE TRIGGER ZZ_RECUSA AFTER INSERT ON CCUSTODET BEGIN "
+                               "INSERT INTO ZZ_FILHO VALUES (1); END"));
+    }
+    db.exec(QStringLiteral("UPDATE RECIBODET SET ABONO = 1500"));
+    const SapPostingResult r = processSapPosting(db, march2024());
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.path.isEmpty());
+    EXPECT_EQ(filesWritten(), QStringList{first.fileName});
+    EXPECT_EQ(bytesOf(first.path), bytes);
+    EXPECT_EQ(workRows(), rows);
+}
+
+// A transaction coded on a row of the taxes would add its amounts to the tax's: each run
+// refuses it, naming it, and writes nothing.
+TEST_F(SapFile, TransactionsOnTheTaxesRowsAreRefusedByEveryRun)
+{
+    db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.CAIXAPREV WHERE CODIGO = 5"));
+    db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CAIXAPREV (CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC) "
+                           "VALUES (5, 'Regime cinco', 23.75, 11)"));
+    trans(1, "A", 7, "VB", "62210000");
+    // The lines carry their transaction's calculation code, as the receipt run writes them.
+    const QString calculation = QStringLiteral("UPDATE RECIBODET SET CALCULO = (SELECT T.CALCULO FROM "
+                                               "SQSSALSTANDARD.TRANS T WHERE T.CODIGO = RECIBODET.TRSNRO)");
+    c.employee(7, "CC1", 5);
+    const int receipt = c.receipt(7, {{1, 1000, 0}}, Taxes{110, 1000, 120, 0, 0});
+    db.exec(calculation);
+    SapPostingRequest rq = march2024();
+    zz::reports::CostCentreEarningsSelection earnings;
+    earnings.year = QStringLiteral("2024");
+    earnings.month = 3;
+    // The rows of a run before the transactions came: what each run must leave.
+    ASSERT_TRUE(processSapPosting(db, rq).ok());
+    ASSERT_TRUE(zz::reports::runCostCentreEarnings(db, QStringLiteral("ANA"), earnings).done);
+    const QStringList rows = workRows();
+    auto mapRows = [&] {
+        QStringList out;
+        QSqlQuery q = db.query(QStringLiteral("SELECT FUNCNRO, TRSNRO, ABONO, DESCONTO FROM FOLHAFERDET "
+                                              "WHERE UTIL = 'ANA' ORDER BY FUNCNRO, TRSNRO"));
+        while (q.next())
+            out << QStringLiteral("%1/%2/%3/%4")
+                       .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+        return out;
+    };
+    const QStringList map = mapRows();
+    QDir(out.path()).removeRecursively();
+
+    trans(995, "A", 4, "OU", "62290000");
+    trans(1010, "A", 4, "OU", "62290001");
+    db.exec(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, ABONO, DESCONTO) VALUES "
+                           "(?, 995, 30, 0), (?, 1010, 50, 0)"),
+            {receipt, receipt});
+    db.exec(calculation);
+    const QString refusal = zz::reports::reservedTransactionRefusal(995);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("995")));
+
+    const zz::reports::DistributionResult d =
+        zz::reports::distributeCostCentres(db, QStringLiteral("ANA"), rq.selection);
+    EXPECT_FALSE(d.done);
+    EXPECT_EQ(d.stop, refusal);
+    const zz::reports::CostCentreEarningsResult e =
+        zz::reports::runCostCentreEarnings(db, QStringLiteral("ANA"), earnings);
+    EXPECT_FALSE(e.done);
+    EXPECT_EQ(e.stop, refusal);
+    const SapPostingResult s = processSapPosting(db, rq);
+    EXPECT_EQ(s.error, refusal);
+    EXPECT_TRUE(filesWritten().isEmpty());
+    EXPECT_EQ(workRows(), rows);
+    EXPECT_EQ(mapRows(), map);
+
+    // 1010 alone is refused as well, named.
+    db.exec(QStringLiteral("DELETE FROM RECIBODET WHERE TRSNRO = 995"));
+    EXPECT_EQ(processSapPosting(db, rq).error, zz::reports::reservedTransactionRefusal(1010));
+    EXPECT_EQ(zz::reports::runCostCentreEarnings(db, QStringLiteral("ANA"), earnings).stop,
+              zz::reports::reservedTransactionRefusal(1010));
+    EXPECT_EQ(workRows(), rows);
 }
 
 TEST(SapSeparator, TheSettingChoosesThePointOrTheComma)

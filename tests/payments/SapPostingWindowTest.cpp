@@ -180,3 +180,32 @@ TEST_F(SapWindow, ProcessShowsTheFileAndSendItTellsTheOutcome)
     again.runFormActivate();
     EXPECT_TRUE(again.controls().send->isEnabled());
 }
+
+// A refused click after a written file: the window no longer shows that file, and
+// "Enviar Ficheiro" no longer offers it as this selection's.
+TEST_F(SapWindow, ARefusalAfterAFileHidesItAndOffersNothingToSend)
+{
+    SapPostingWindow w(db);
+    w.clock = [] { return QDateTime(QDate(2024, 4, 2), QTime(9, 30, 5)); };
+    w.runFormActivate();
+    w.controls().selection->controls().firstDate->setText(QStringLiteral("01/03/2024"));
+    ASSERT_TRUE(w.controls().selection->checkFirstDate());
+    w.writePostingFile();
+    ASSERT_FALSE(SapPostingWindow::lastFile().isEmpty());
+    ASSERT_TRUE(w.controls().fileText->isVisibleTo(&w));
+    ASSERT_TRUE(w.controls().send->isEnabled());
+    messages.shown.clear();
+
+    c.employee(8, "CC1", 42); // a regime that does not exist
+    c.receipt(8, {{1, 900, 0}}, Taxes{});
+    w.writePostingFile();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("Caixa de Previdência Inválida : 42")));
+    EXPECT_FALSE(w.controls().fileText->isVisibleTo(&w));
+    EXPECT_TRUE(w.controls().fileText->toPlainText().isEmpty());
+    EXPECT_FALSE(w.controls().send->isEnabled());
+    EXPECT_TRUE(SapPostingWindow::lastFile().isEmpty());
+    SapPostingWindow again(db);
+    again.runFormActivate();
+    EXPECT_FALSE(again.controls().send->isEnabled());
+}

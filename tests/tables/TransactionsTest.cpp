@@ -112,6 +112,33 @@ TEST(Transactions, KeysProposedRefusedAndDuplicated)
     EXPECT_EQ(transCount(s.standard()), 1);
 }
 
+// The cost-centre runs keep the taxes under rows 991 to 1000, 1010, 1011, 1020, 1021 and
+// 1030: a new transaction may not take those codes, and the window says why.
+TEST(Transactions, CodesOfTheTaxesRowsAreRefusedSayingWhy)
+{
+    TablesSession s;
+    OpenTransactions o;
+    RefTableForm &f = o.form;
+    click(f.controls().insert);
+    for (const char *code : {"991", "995", "1000", "1010", "1011", "1020", "1021", "1030"}) {
+        SCOPED_TRACE(code);
+        s.messages.shown.clear();
+        retype(f.controls().code, QString::fromLatin1(code));
+        enter(f.controls().code);
+        EXPECT_EQ(s.messages.shown, QStringList{reservedCodeMessage(QByteArray(code).toLongLong())});
+        EXPECT_TRUE(f.controls().code->hasFocus());
+    }
+    EXPECT_TRUE(reservedCodeMessage(995).contains(QStringLiteral("991 a 1000, 1010, 1011, 1020, 1021 e 1030")));
+    // Their neighbours are ordinary codes.
+    s.messages.shown.clear();
+    retype(f.controls().code, QStringLiteral("1001"));
+    enter(f.controls().code);
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+    EXPECT_TRUE(f.controls().designation->hasFocus());
+    click(f.controls().cancel);
+    EXPECT_EQ(transCount(s.standard()), 0);
+}
+
 TEST(Transactions, ANewTransactionItsDefaultsShortNameAndChecksBeforeTheWrite)
 {
     TablesSession s;

@@ -35,3 +35,24 @@ TEST(WithheldRows, EveryRegimeHasARowOfItsOwn)
     // A code whose row would not fit an int has none.
     EXPECT_FALSE(socialSecurityRow(std::numeric_limits<int>::max()).has_value());
 }
+
+TEST(WithheldRows, TheReservedCodesAreExactlyTheRowsATransactionCouldMeet)
+{
+    // Every row a receipt's withheld amounts go to, for any regime a transaction number could
+    // reach, is reserved; nothing else a transaction may be coded with is.
+    QSet<int> rows{kTrsIrs, kTrsIrsExtra, kTrsIrsLiberal, kTrsIrsExtraLiberal, kTrsUnion};
+    for (int regime = -5; regime <= 99999; ++regime)
+        if (const std::optional<int> row = socialSecurityRow(regime); row && *row <= 32767)
+            rows.insert(*row);
+    QList<int> reserved;
+    for (int code = -32768; code <= 32767; ++code) {
+        EXPECT_EQ(isWithheldRow(code), rows.contains(code)) << code;
+        if (isWithheldRow(code))
+            reserved << code;
+    }
+    EXPECT_EQ(reserved, (QList<int>{991, 992, 993, 994, 995, 996, 997, 998, 999, 1000, 1010, 1011, 1020, 1021, 1030}));
+    EXPECT_EQ(reservedCodesText(), QStringLiteral("991 a 1000, 1010, 1011, 1020, 1021 e 1030"));
+    // A regime below 1 does not exist: no row, rather than one among the transactions' (990, 985).
+    EXPECT_FALSE(socialSecurityRow(0).has_value());
+    EXPECT_FALSE(socialSecurityRow(-5).has_value());
+}
