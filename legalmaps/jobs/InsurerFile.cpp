@@ -545,8 +545,10 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
         if (refusal)
             std::rethrow_exception(refusal);
         replaceUserRows(company, rq.user, {r1, r3});
-        file.commit();
+        // The file goes into the folder only once its rows are committed, so that a file there
+        // always has its rows, whatever stops the run in between.
         tx->commit();
+        file.commit();
         run.records = file.records();
     } catch (const Error &e) {
         run.problems << e.message();

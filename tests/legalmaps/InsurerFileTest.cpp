@@ -5,6 +5,7 @@
 #include "tests/legalmaps/InsuranceFixture.h"
 #include "tests/support/ColleagueWrite.h"
 #include "tests/support/FixedLayout.h"
+#include "tests/support/RefusedCommit.h"
 
 #include <QDir>
 #include <QFile>
@@ -270,6 +271,26 @@ TEST_F(InsurerFileTest, ARefusalKeepsThePreviousFileAndLeavesNoTemporaryFile)
     }
     company->exec(QStringLiteral("UPDATE SQSSALSTANDARD.CAIXAPREV SET PRCDESCEMPR = 5.5 WHERE CODIGO = 2"));
     EXPECT_TRUE(write().written());
+}
+
+// The file goes into the folder only once its rows are committed: a commit that fails (as a
+// run killed before it) leaves the previous file as it was, and no temporary file.
+TEST_F(InsurerFileTest, AFileIsInTheFolderOnlyOnceItsRowsAreCommitted)
+{
+    addInsured(1, QStringLiteral("Ana"));
+    const int r = addReceipt(1);
+    addLine(r, 1, 1000.0);
+    ASSERT_TRUE(write().written());
+    const QByteArray before = bytes();
+    ASSERT_FALSE(before.isEmpty());
+
+    zz::test::refuseCommitsInserting(*company, QStringLiteral("MAPASEGR2"));
+    company->exec(QStringLiteral("UPDATE RECIBODET SET ABONO = 1500"));
+    const InsurerFileRun run = write();
+    EXPECT_FALSE(run.written());
+    EXPECT_FALSE(run.problems.isEmpty());
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{kName});
 }
 
 TEST_F(InsurerFileTest, EveryMissingPieceIsListedOnce)

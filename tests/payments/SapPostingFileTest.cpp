@@ -9,6 +9,7 @@
 #include "tests/reports/ReportsCompany.h"
 #include "tests/support/ColleagueWrite.h"
 #include "tests/support/FixedLayout.h"
+#include "tests/support/RefusedCommit.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -651,19 +652,7 @@ TEST_F(SapFile, AFileIsInTheFolderOnlyOnceItsRowsAreCommitted)
     const QStringList rows = workRows();
 
     // Every new row of CCUSTODET fails the commit, and only the commit.
-    if (zz::test::usePostgres()) {
-        db.exec(QStringLiteral("CREATE FUNCTION ZZ_RECUSA() RETURNS trigger LANGUAGE plpgsql AS "
-                               "$$ BEGIN RAISE EXCEPTION 'recusado'; END $$"));
-        db.exec(QStringLiteral("CREATE CONSTRAINT TRIGGER ZZ_RECUSA AFTER INSERT ON CCUSTODET DEFERRABLE INITIALLY "
-                               "DEFERRED FOR EACH ROW EXECUTE FUNCTION ZZ_RECUSA()"));
-    } else {
-        db.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        db.exec(QStringLiteral("CREATE TABLE ZZ_PAI (ID integer PRIMARY KEY)"));
-        db.exec(
-            QStringLiteral("CREATE TABLE ZZ_FILHO (ID integer REFERENCES ZZ_PAI (ID) DEFERRABLE INITIALLY DEFERRED)"));
-        db.exec(QStringLiteral("CREATE TRIGGER ZZ_RECUSA AFTER INSERT ON CCUSTODET BEGIN "
-                               "INSERT INTO ZZ_FILHO VALUES (1); END"));
-    }
+    zz::test::refuseCommitsInserting(db, QStringLiteral("CCUSTODET"));
     db.exec(QStringLiteral("UPDATE RECIBODET SET ABONO = 1500"));
     const SapPostingResult r = processSapPosting(db, march2024());
     EXPECT_FALSE(r.ok());
