@@ -86,6 +86,8 @@ bool clockAbsenceInHours(int calculo)
     return false;
 }
 
+bool clockOvertime(const QString &tipo, int calculo) { return tipo == QLatin1String("A") && calculo == 16; }
+
 void ClockSum::add(double lineHours, bool mealAllowance, bool absence)
 {
     horas += lineHours;

@@ -83,6 +83,10 @@ QString textClockSummary(const TextClockResult &result);
 // calculation counts it in hours.
 bool clockAbsenceInHours(int calculo);
 
+// Overtime from a clock: an earning paid as hours x hourly wage x percentage (calculation
+// 16). Its movement carries the transaction's percentage, without which the hours pay nothing.
+bool clockOvertime(const QString &tipo, int calculo);
+
 // What the lines of one employee and transaction add up to.
 struct ClockSum
 {

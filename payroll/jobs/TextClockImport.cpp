@@ -111,8 +111,12 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
             ++result.addedTo;
             continue;
         }
-        MovementRow m = newMovement(k, trans.value(key.second), employees.value(key.first), request.workingYear);
+        const TransInfo &t = *trans.constFind(key.second);
+        MovementRow m = newMovement(k, t, employees.value(key.first), request.workingYear);
         m.horas = s.horas;
+        // Overtime at its transaction's percentage, as the database clock writes it; a movement
+        // added to keeps its own.
+        m.perc = clockOvertime(t.tipo, t.calculo) ? t.perc : 0;
         m.subAlim = s.subAlim;
         m.mapCxaDias = s.mapCxaDias;
         writer.insert(m);
