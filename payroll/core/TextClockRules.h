@@ -34,7 +34,7 @@ struct ClockLine
     QString message;  // Unreadable: why
 };
 // Reads the 27 positions of a line (its bytes, without the line end).
-ClockLine readClockLine(const QByteArray &line);
+ClockLine readClockLine(QByteArrayView line);
 
 // A line of the file (or a row of the clock's database) that an import passed over.
 using ClockNotice = RefusedRow;
