@@ -245,9 +245,11 @@ void BM_TextClockImport(benchmark::State &state, bool postgres)
                             QStringLiteral("SELECT * FROM RECMOVIM ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO"));
         s.keepWritten(false);
         bool same = true;
+        int timedRuns = 0;
         const zz::bench::Compared times = zz::bench::alternated(
             [&] {
                 s.clear();
+                ++timedRuns;
                 zz::payroll::TextClockResult again;
                 const zz::bench::Timing t =
                     zz::bench::timed([&] { again = zz::payroll::importTextClock(*s.company, r); });
@@ -264,7 +266,7 @@ void BM_TextClockImport(benchmark::State &state, bool postgres)
                     benchmark::DoNotOptimize(n);
                 });
             });
-        if (!same || asked != 3) {
+        if (!same || asked != timedRuns) {
             state.SkipWithError("a later import did not write what the first one wrote");
             break;
         }
