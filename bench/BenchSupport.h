@@ -386,6 +386,12 @@ inline Table capture(Database &db, const QString &sql, const QVariantList &value
     return cells(readAll(db.query(sql, values), columns));
 }
 
+// Two captures alike, value for value (a run's rows against what its floor writes).
+inline bool operator==(const Cell &a, const Cell &b)
+{
+    return a.kind == b.kind && a.i == b.i && a.d == b.d && a.text == b.text;
+}
+
 // The work of a run done the cheapest way the engine allows, on the connection's handle:
 // on SQLite statements prepared with sqlite3_prepare_v2 and stepped, in one transaction; on
 // PostgreSQL one PQexecParams per read and COPY ... FROM STDIN per written table. Every value

@@ -5,7 +5,10 @@
 // peak memory, and the ratio to the raw floor: the same rows read through the same data
 // source (the same file read line by line), and the same work rows and movements written
 // through RawFloor in one transaction; run and floor alternated three times and the medians
-// kept. Goal: within 2x on SQLite, 3x on PostgreSQL.
+// kept. Every timed run starts from the company without the movements and imports them all
+// again (the text import is told to import the file it already took, as the clerk answers),
+// and each is checked to have written what the floor writes. Goal: within 2x on SQLite, 3x on
+// PostgreSQL.
 #include "BenchSupport.h"
 #include "data/Database.h"
 #include "data/VersionUpgrade.h"
@@ -143,13 +146,13 @@ public:
     // The movements (and work rows) as the run wrote them, kept for the floor.
     void keepWritten(bool workRows)
     {
-        zz::Database &db = *company;
-        m_moves = zz::bench::capture(
-            db, QStringLiteral("SELECT %1 FROM RECMOVIM").arg(m_moveColumns.join(QStringLiteral(", "))));
-        m_work = workRows ? zz::bench::capture(
-                     db, QStringLiteral("SELECT %1 FROM SALRELOGIO").arg(m_workColumns.join(QStringLiteral(", "))))
-                          : zz::bench::Table();
+        m_moves = moves();
+        m_work = workRows ? work() : zz::bench::Table();
     }
+
+    // True when the tables hold what the floor writes: a timed run that wrote less (or
+    // nothing) measured something else.
+    bool holdsWritten() { return moves() == m_moves && (m_work.empty() || work() == m_work); }
 
     // What a run wrote, gone, so that the next run (or floor) starts where the first did.
     void clear()
@@ -178,6 +181,17 @@ public:
     QString textPath;
 
 private:
+    zz::bench::Table moves()
+    {
+        return zz::bench::capture(*company, QStringLiteral("SELECT %1 FROM RECMOVIM ORDER BY ESTABEL, CODIGO, TRSNRO")
+                                                .arg(m_moveColumns.join(QStringLiteral(", "))));
+    }
+    zz::bench::Table work()
+    {
+        return zz::bench::capture(*company, QStringLiteral("SELECT %1 FROM SALRELOGIO ORDER BY EMPRESA, CODIGO, TRSNRO")
+                                                .arg(m_workColumns.join(QStringLiteral(", "))));
+    }
+
     int m_employees;
     const QStringList m_moveColumns =
         QStringLiteral(
@@ -208,6 +222,13 @@ void BM_TextClockImport(benchmark::State &state, bool postgres)
         r.workingYear = QStringLiteral("2024");
         r.openMonth = 3;
         r.user = QStringLiteral("BENCH");
+        // The same file for the same date again, as the clerk answers when the month is redone:
+        // every timed run imports.
+        int asked = 0;
+        r.importAgain = [&asked](const zz::payroll::PreviousImport &) {
+            ++asked;
+            return true;
+        };
         resetPeak();
         state.ResumeTiming();
         QElapsedTimer t;
@@ -216,15 +237,24 @@ void BM_TextClockImport(benchmark::State &state, bool postgres)
         const double run = t.nsecsElapsed() / 1e9;
         state.PauseTiming();
         const double peak = peakMegabytes();
-        if (!res.written() || !res.refused.isEmpty())
-            state.SkipWithError("rows of the import were refused");
+        if (!res.written() || !res.refused.isEmpty() || res.created == 0) {
+            state.SkipWithError("the import wrote nothing or refused rows");
+            break;
+        }
         zz::bench::dumpRows(*s.company, QStringLiteral("textclock-%1").arg(postgres ? "pg" : "sqlite"),
                             QStringLiteral("SELECT * FROM RECMOVIM ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO"));
         s.keepWritten(false);
+        bool same = true;
+        int timedRuns = 0;
         const zz::bench::Compared times = zz::bench::alternated(
             [&] {
                 s.clear();
-                return zz::bench::timed([&] { zz::payroll::importTextClock(*s.company, r); });
+                ++timedRuns;
+                zz::payroll::TextClockResult again;
+                const zz::bench::Timing t =
+                    zz::bench::timed([&] { again = zz::payroll::importTextClock(*s.company, r); });
+                same = same && again.written() && again.created == res.created && s.holdsWritten();
+                return t;
             },
             [&] {
                 return s.floor([&s] {
@@ -236,6 +266,10 @@ void BM_TextClockImport(benchmark::State &state, bool postgres)
                     benchmark::DoNotOptimize(n);
                 });
             });
+        if (!same || asked != timedRuns) {
+            state.SkipWithError("a later import did not write what the first one wrote");
+            break;
+        }
         state.counters["cold_run_s"] = run;
         state.counters["rows/s"] = res.lines / times.run.seconds;
         state.counters["movements"] = res.created;
@@ -273,20 +307,26 @@ void BM_DatabaseClockImport(benchmark::State &state, bool postgres)
         const double run = t.nsecsElapsed() / 1e9;
         state.PauseTiming();
         const double peak = peakMegabytes();
-        if (!res.refused.isEmpty())
-            state.SkipWithError("rows of the import were refused");
+        if (!res.refused.isEmpty() || res.created == 0) {
+            state.SkipWithError("the import wrote nothing or refused rows");
+            break;
+        }
         zz::bench::dumpRows(*s.company, QStringLiteral("dbclock-%1").arg(postgres ? "pg" : "sqlite"),
                             QStringLiteral("SELECT * FROM RECMOVIM ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO"));
         zz::bench::dumpRows(*s.company, QStringLiteral("dbclock-work-%1").arg(postgres ? "pg" : "sqlite"),
                             QStringLiteral("SELECT * FROM SALRELOGIO ORDER BY EMPRESA, CODIGO, TRSNRO"));
         s.keepWritten(true);
+        bool same = true;
         const zz::bench::Compared times = zz::bench::alternated(
             [&] {
                 s.clear();
-                return zz::bench::timed([&] {
+                zz::payroll::DatabaseClockResult again;
+                const zz::bench::Timing t = zz::bench::timed([&] {
                     zz::payroll::ClockSource source(QStringLiteral("RelPonto"));
-                    zz::payroll::importDatabaseClock(*s.company, source, r);
+                    again = zz::payroll::importDatabaseClock(*s.company, source, r);
                 });
+                same = same && again.created == res.created && s.holdsWritten();
+                return t;
             },
             [&] {
                 // The clock's rows can only be read through its ODBC source, as the run reads them.
@@ -311,6 +351,10 @@ void BM_DatabaseClockImport(benchmark::State &state, bool postgres)
                     benchmark::DoNotOptimize(sum);
                 });
             });
+        if (!same) {
+            state.SkipWithError("a later import did not write what the first one wrote");
+            break;
+        }
         state.counters["cold_run_s"] = run;
         state.counters["rows/s"] = res.sourceRows / times.run.seconds;
         state.counters["movements"] = res.created;

@@ -1,19 +1,11 @@
 #include "platform/PasswordHash.h"
 
+#include "platform/Crypto.h"
 #include "platform/Error.h"
 
 #include <sodium.h>
 
 namespace zz {
-
-namespace {
-void ensureSodium()
-{
-    static const bool ok = sodium_init() >= 0;
-    if (!ok)
-        throw Error(QStringLiteral("Não foi possível iniciar a biblioteca criptográfica."));
-}
-} // namespace
 
 QString hashPassword(const QString &password)
 {

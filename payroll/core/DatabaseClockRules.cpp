@@ -183,7 +183,7 @@ void addClockSourceRow(const ClockSourceRow &r, const QHash<int, QString> &emplo
     }
     ClockWorkRow w;
     w.aJustificar = r.aJustificar;
-    if (t->tipo == QLatin1String("A") && t->calculo == 16 && r.justificadoNoturno > 0) {
+    if (clockOvertime(t->tipo, t->calculo) && r.justificadoNoturno > 0) {
         w.justificadoNocturno = r.justificadoNoturno;
         w.perc = t->perc;
         add(r.codigo, trsnro, w);
@@ -203,7 +203,7 @@ ClockMovementFigures clockMovementFigures(const ClockTransaction &t, const Clock
     ClockMovementFigures out;
     if ((t.tipo == QLatin1String("D") || t.tipo == QLatin1String("E")) && clockAbsenceInHours(t.calculo)) {
         out.horas = w.justificadoNormal;
-    } else if (t.tipo == QLatin1String("A") && t.calculo == 16) {
+    } else if (clockOvertime(t.tipo, t.calculo)) {
         // The night hours are paid as overtime of the same transaction.
         out.horas = w.extras + w.justificadoNocturno;
         out.perc = w.perc;

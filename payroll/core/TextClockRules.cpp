@@ -2,6 +2,7 @@
 
 #include "platform/Format.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace zz::payroll {
@@ -9,9 +10,9 @@ namespace zz::payroll {
 namespace {
 
 // A field of digits (blanks around it allowed); nullopt when it holds anything else.
-std::optional<int> digits(const QByteArray &field)
+std::optional<int> digits(QByteArrayView field)
 {
-    const QByteArray t = field.trimmed();
+    const QByteArrayView t = field.trimmed();
     if (t.isEmpty() || t.size() > 9)
         return std::nullopt;
     int n = 0;
@@ -23,20 +24,21 @@ std::optional<int> digits(const QByteArray &field)
     return n;
 }
 
-QString unreadable(const char *what, const QByteArray &field)
+QString unreadable(const char *what, QByteArrayView field)
 {
-    return QStringLiteral("%1 inválido: \"%2\"").arg(QString::fromUtf8(what), Format::fromWindows1252(field));
+    return QStringLiteral("%1 inválido: \"%2\"")
+        .arg(QString::fromUtf8(what), Format::fromWindows1252(field.toByteArray()));
 }
 
 } // namespace
 
-ClockLine readClockLine(const QByteArray &raw)
+// Views into the line, not copies: a month's file is a few hundred thousand lines.
+ClockLine readClockLine(QByteArrayView line)
 {
-    QByteArray line = raw;
     if (line.endsWith('\r'))
         line.chop(1);
     ClockLine out;
-    if (line.left(8).trimmed().isEmpty()) {
+    if (line.first(std::min<qsizetype>(8, line.size())).trimmed().isEmpty()) {
         out.kind = ClockLine::Blank;
         return out;
     }
@@ -45,24 +47,24 @@ ClockLine readClockLine(const QByteArray &raw)
         out.message = QStringLiteral("Linha incompleta: %1 caracteres, são precisos 27").arg(line.size());
         return out;
     }
-    const std::optional<int> codigo = digits(line.mid(0, 8));
+    const std::optional<int> codigo = digits(line.sliced(0, 8));
     if (!codigo) {
-        out.message = unreadable("Nº de funcionário", line.mid(0, 8));
+        out.message = unreadable("Nº de funcionário", line.sliced(0, 8));
         return out;
     }
-    const std::optional<int> trsnro = digits(line.mid(17, 3));
+    const std::optional<int> trsnro = digits(line.sliced(17, 3));
     if (!trsnro) {
-        out.message = unreadable("Nº de transacção", line.mid(17, 3));
+        out.message = unreadable("Nº de transacção", line.sliced(17, 3));
         return out;
     }
-    const std::optional<int> whole = digits(line.mid(20, 5));
+    const std::optional<int> whole = digits(line.sliced(20, 5));
     if (!whole) {
-        out.message = unreadable("Nº de horas", line.mid(20, 5));
+        out.message = unreadable("Nº de horas", line.sliced(20, 5));
         return out;
     }
     const char tenths = line.at(26);
     if (tenths < '0' || tenths > '9') {
-        out.message = unreadable("Décimas das horas", line.mid(26, 1));
+        out.message = unreadable("Décimas das horas", line.sliced(26, 1));
         return out;
     }
     out.kind = ClockLine::Fields;
@@ -85,6 +87,8 @@ bool clockAbsenceInHours(int calculo)
             return true;
     return false;
 }
+
+bool clockOvertime(const QString &tipo, int calculo) { return tipo == QLatin1String("A") && calculo == 16; }
 
 void ClockSum::add(double lineHours, bool mealAllowance, bool absence)
 {

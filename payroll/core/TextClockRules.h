@@ -34,7 +34,7 @@ struct ClockLine
     QString message;  // Unreadable: why
 };
 // Reads the 27 positions of a line (its bytes, without the line end).
-ClockLine readClockLine(const QByteArray &line);
+ClockLine readClockLine(QByteArrayView line);
 
 // A line of the file (or a row of the clock's database) that an import passed over.
 using ClockNotice = RefusedRow;
@@ -82,6 +82,10 @@ QString textClockSummary(const TextClockResult &result);
 // An absence (transaction type "D" or "E") is taken from the clock only when its
 // calculation counts it in hours.
 bool clockAbsenceInHours(int calculo);
+
+// Overtime from a clock: an earning paid as hours x hourly wage x percentage (calculation
+// 16). Its movement carries the transaction's percentage, without which the hours pay nothing.
+bool clockOvertime(const QString &tipo, int calculo);
 
 // What the lines of one employee and transaction add up to.
 struct ClockSum

@@ -4,15 +4,16 @@
 #include "payroll/store/MovementsStore.h"
 #include "payroll/store/ReceiptRunStore.h"
 #include "payroll/store/TextClockImportStore.h"
+#include "platform/Crypto.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 
-#include <QCryptographicHash>
 #include <QHash>
 
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace zz::payroll {
 
@@ -24,7 +25,7 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
 
     ReadBudget budget(request.path, QStringLiteral("linhas"), request.limits);
     const QByteArray bytes = readClockFile(request.path, budget);
-    const QString sha = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    const QString sha = QString::fromLatin1(sha256(bytes).toHex());
 
     // What the lines are checked against, read once.
     const QHash<int, QString> employees = headOfficeEmployees(company); // number -> remuneration type
@@ -41,7 +42,7 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
         qsizetype end = bytes.indexOf('\n', from);
         if (end < 0)
             end = bytes.size();
-        const QByteArray line = QByteArray::fromRawData(bytes.constData() + from, end - from);
+        const QByteArrayView line(bytes.constData() + from, end - from);
         const ClockLine l = readClockLine(line);
         from = end + 1;
         ++lineNo;
@@ -50,7 +51,7 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
             break;
         ++result.lines;
         if (request.reading && !(l.kind == ClockLine::Fields && l.codigo == 0))
-            request.reading(lineNo, QByteArrayView(line).first(std::min<qsizetype>(8, line.size())));
+            request.reading(lineNo, line.first(std::min<qsizetype>(8, line.size())));
         if (l.kind == ClockLine::Unreadable) {
             result.refused << ClockNotice{lineNo, 0, l.message};
             continue;
@@ -84,15 +85,17 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
         }
         // The hours the movement would hold: what it has, the lines before and this one.
         const std::pair<int, int> key{l.codigo, l.trsnro};
-        const auto sum = sums.find(key);
-        const double horas =
-            (m != existing.constEnd() ? m->horas : 0) + (sum != sums.end() ? sum->second.horas : 0) + l.horas;
+        auto sum = sums.lower_bound(key); // one look-up a line, the hint of the insert
+        const bool summed = sum != sums.end() && sum->first == key;
+        const double horas = (m != existing.constEnd() ? m->horas : 0) + (summed ? sum->second.horas : 0) + l.horas;
         if (!withinLimit(horas, kMaxQuantity)) {
             result.refused << ClockNotice{
                 lineNo, l.codigo, outOfLimits(QStringLiteral("Nº de horas do movimento"), Format::plain(horas))};
             continue;
         }
-        sums[key].add(l.horas, t->subAlim == QLatin1String("S"), absence);
+        if (!summed)
+            sum = sums.emplace_hint(sum, key, ClockSum());
+        sum->second.add(l.horas, t->subAlim == QLatin1String("S"), absence);
     }
 
     if (const std::optional<PreviousImport> previous = previousImport(company, request.date, sha)) {
@@ -103,21 +106,31 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
     }
 
     zz::Transaction tx(company);
-    MovementWriter writer(company);
-    for (const auto &[key, s] : sums) {
-        const MovementKey k{request.date, 1, key.first, key.second};
-        if (existing.contains({key.first, key.second})) {
-            writer.add(k, s.horas, s.subAlim, s.mapCxaDias);
-            ++result.addedTo;
-            continue;
+    std::vector<MovementRow> fresh;
+    {
+        MovementWriter writer(company);
+        for (const auto &[key, s] : sums) {
+            const MovementKey k{request.date, 1, key.first, key.second};
+            if (existing.contains({key.first, key.second})) {
+                writer.add(k, s.horas, s.subAlim, s.mapCxaDias);
+                ++result.addedTo;
+                continue;
+            }
+            const TransInfo &t = *trans.constFind(key.second);
+            MovementRow m = newMovement(k, t, employees.value(key.first), request.workingYear);
+            m.horas = s.horas;
+            // Overtime at its transaction's percentage, as the database clock writes it; a
+            // movement added to keeps its own.
+            m.perc = clockOvertime(t.tipo, t.calculo) ? t.perc : 0;
+            m.subAlim = s.subAlim;
+            m.mapCxaDias = s.mapCxaDias;
+            fresh.push_back(std::move(m));
+            ++result.created;
         }
-        MovementRow m = newMovement(k, trans.value(key.second), employees.value(key.first), request.workingYear);
-        m.horas = s.horas;
-        m.subAlim = s.subAlim;
-        m.mapCxaDias = s.mapCxaDias;
-        writer.insert(m);
-        ++result.created;
     }
+    // The new movements by the engine's bulk path (a month's clock is tens of thousands), after
+    // the additions: nothing else may run on the connection while it writes.
+    insertMovements(company, fresh);
     recordImport(company, request.date, sha, request.user);
     tx.commit();
     logRefusedRows(QStringLiteral("Importação do Relógio de Ponto (ficheiro)"), result.refused);

@@ -331,16 +331,11 @@ QList<MovementRow> dateMovements(Database &company, const QDate &date, int estab
 
 struct MovementWriter::Statements
 {
-    QSqlQuery insert;
     QSqlQuery add;
 };
 
 MovementWriter::MovementWriter(Database &company) : m_company(company), m_st(std::make_unique<Statements>())
 {
-    m_st->insert =
-        company.prepare(QStringLiteral("INSERT INTO RECMOVIM (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                            .arg(kMovementColumns));
     m_st->add =
         company.prepare(QStringLiteral("UPDATE RECMOVIM SET HORAS = COALESCE(HORAS, 0) + ?, "
                                        "SUBALIM = COALESCE(SUBALIM, 0) + ?, MAPCXADIAS = COALESCE(MAPCXADIAS, 0) + ? "
@@ -348,15 +343,6 @@ MovementWriter::MovementWriter(Database &company) : m_company(company), m_st(std
 }
 
 MovementWriter::~MovementWriter() = default;
-
-void MovementWriter::insert(const MovementRow &m)
-{
-    m_company.run(m_st->insert,
-                  {m.key.date,     m.key.estabel, m.key.codigo, m.key.trsnro, m.descred,  m.tipo,     m.calculo,
-                   m.caixa,        m.seguro,      m.irs,        m.sindicato,  m.horas,    m.dias,     m.valor,
-                   m.perc,         m.qtd,         m.mes,        m.processado, m.recnro,   m.tipMov,   m.mapCxaDias,
-                   m.mapCxaObserv, m.tipoFunc,    m.subAlim,    m.diasUteis,  m.irsExtra, m.valEquip, m.ano});
-}
 
 bool MovementWriter::add(const MovementKey &key, double horas, int subAlim, int mapCxaDias)
 {

@@ -105,8 +105,6 @@ public:
     MovementWriter(const MovementWriter &) = delete;
     MovementWriter &operator=(const MovementWriter &) = delete;
 
-    // A new movement, whole.
-    void insert(const MovementRow &m);
     // Adds hours, meal days and social security days to a movement that exists; its
     // other columns stay. False when there is no such movement.
     bool add(const MovementKey &key, double horas, int subAlim, int mapCxaDias);

@@ -17,6 +17,8 @@
 #include "payments/store/TransferHashStore.h"
 #include "payroll/jobs/ReceiptDocuments.h"
 #include "payroll/jobs/ReceiptRun.h"
+#include "payroll/jobs/TextClockImport.h"
+#include "payroll/store/ClockParametersStore.h"
 #include "payroll/store/DatabaseClockImportStore.h"
 #include "payroll/store/ReceiptDocumentsStore.h"
 #include "payroll/ui/ReceiptsConsultWindow.h"
@@ -135,6 +137,22 @@ TEST(DemoMonth, ANewcomerWalksTheOpenMonthWithoutAMessage)
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(id.value(i).toString().trimmed().isEmpty()) << i;
 
+    // The time clock's text export, imported into the month's movements.
+    {
+        const std::optional<zz::payroll::ClockParameters> clock = zz::payroll::readClockParameters(db);
+        ASSERT_TRUE(clock);
+        zz::payroll::TextClockRequest tc;
+        tc.path = zz::payroll::clockFilePath(clock->locRelPonto);
+        tc.date = date;
+        tc.workingYear = year;
+        tc.openMonth = month;
+        tc.user = user;
+        const zz::payroll::TextClockResult imported = zz::payroll::importTextClock(db, tc);
+        EXPECT_TRUE(imported.written());
+        EXPECT_EQ(zz::payroll::refusedRowTexts(imported.refused), QStringList());
+        EXPECT_GT(imported.created, 0);
+    }
+
     // "Processar".
     zz::payroll::RunRequest rq;
     rq.date = date;
@@ -152,6 +170,24 @@ TEST(DemoMonth, ANewcomerWalksTheOpenMonthWithoutAMessage)
     EXPECT_EQ(run.receiptsClosed, staff) << zz::payroll::reportLines(run).join(u'\n').toStdString();
     EXPECT_TRUE(run.unfinished.empty());
     EXPECT_TRUE(run.warnings.empty()) << zz::payroll::warningLines(run).join(u'\n').toStdString();
+
+    // Every hour of overtime is paid: hours x hourly wage x the transaction's percentage.
+    {
+        QSqlQuery o = db.query(QStringLiteral("SELECT M.CODIGO, M.HORAS, M.VALOR, M.PERC, D.ABONO FROM RECMOVIM M "
+                                              "JOIN RECIBODET D ON D.RECNRO = M.RECNRO AND D.TRSNRO = M.TRSNRO "
+                                              "WHERE M.DATAPROC = ? AND M.TIPO = 'A' AND M.CALCULO = 16"),
+                               {db.dialect().toDb(date)});
+        int lines = 0;
+        while (o.next()) {
+            ++lines;
+            const double hours = o.value(1).toDouble(), wage = o.value(2).toDouble(), perc = o.value(3).toDouble();
+            EXPECT_GT(perc, 0) << "employee " << o.value(0).toInt();
+            EXPECT_GT(o.value(4).toDouble(), 0) << "employee " << o.value(0).toInt();
+            EXPECT_NEAR(o.value(4).toDouble(), std::round(hours * wage * perc) / 100, 0.0051)
+                << "employee " << o.value(0).toInt();
+        }
+        EXPECT_GE(lines, 4);
+    }
 
     // Every receipt withholds the IRS its table gives: the fixed rate of the non-resident and
     // the liberal, else the bracket of the regular pay in the table of the employee's state.

@@ -1,9 +1,12 @@
 // The text time-clock import: the movements its lines add to, and what refuses a file
 // whole.
 #include "payroll/jobs/TextClockImport.h"
+#include "payroll/jobs/ReceiptRun.h"
 #include "payroll/store/TextClockImportStore.h"
 #include "platform/Error.h"
+#include "platform/Messages.h"
 #include "tests/payroll/ClockFixture.h"
+#include "tests/payroll/PayrollCompany.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -93,7 +96,9 @@ TEST_F(TextClock, ALineAddsItsHoursToTheEmployeesManualMovement)
     EXPECT_EQ(q.value(7).toString(), QStringLiteral("S")); // the surtax flag of the transaction
     EXPECT_EQ(q.value(8).toString(), QStringLiteral("S"));
     EXPECT_EQ(q.value(9).toString(), QStringLiteral("E"));
-    for (int i = 10; i <= 14; ++i)
+    // Overtime carries its transaction's percentage.
+    EXPECT_EQ(q.value(12).toDouble(), 150);
+    for (int i : {10, 11, 13, 14})
         EXPECT_EQ(q.value(i).toDouble(), 0) << i;
 }
 
@@ -251,4 +256,45 @@ TEST_F(TextClock, FilesBeyondTheLimitsAndBadDatesAreRefusedBeforeReading)
     r.path = dir.filePath(QStringLiteral("missing.txt"));
     EXPECT_THROW(importTextClock(s.db(), r), zz::Error);
     EXPECT_EQ(movements(), 0);
+}
+
+// The receipt pays the overtime the clock brought: hours x hourly wage x the transaction's
+// percentage.
+TEST(TextClockPay, ImportedOvertimeIsPaidOnTheReceipt)
+{
+    zz::test::PayrollCompany c;
+    zz::MessageRecorder messages;
+    zz::Database &db = *c.company;
+    db.exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET PERC = 150 WHERE CODIGO = 30"));
+    c.addEmployee(1, 1, 1000);
+    c.addMovement(1, 1, 1, 0, 0, 0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("relogio.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(line(1, 30, 2, 5) + "\r\n");
+    f.close();
+
+    TextClockRequest in;
+    in.path = path;
+    in.date = zz::test::PayrollCompany::kDate;
+    in.workingYear = zz::test::PayrollCompany::kYear;
+    in.openMonth = zz::test::PayrollCompany::kOpenMonth;
+    in.user = QStringLiteral("DEMO");
+    const TextClockResult imported = importTextClock(db, in);
+    ASSERT_EQ(imported.created, 1);
+
+    RunRequest run;
+    run.date = in.date;
+    run.workingDays = 22;
+    run.estabelFrom = run.estabelTo = 1;
+    run.codigoFrom = run.codigoTo = 1;
+    run.workingYear = in.workingYear;
+    run.workingDate = in.date;
+    ASSERT_EQ(runReceipts(db, run).receiptsClosed, 1);
+    // 40 hours a week: 1000 x 12 / 2080 = 5,7692 an hour; 2,5 h x 5,7692 x 150 % = 21,63.
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT VALOR FROM RECMOVIM WHERE TRSNRO = 30")).toDouble(), 5.7692);
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT ABONO FROM RECIBODET WHERE TRSNRO = 30")).toDouble(), 21.63);
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT VALBRUTO FROM RECIBOMAS")).toDouble(), 1021.63);
+    EXPECT_EQ(messages.shown, QStringList());
 }
