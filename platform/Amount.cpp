@@ -1,8 +1,7 @@
 #include "platform/Amount.h"
 
+#include "platform/Format.h"
 #include "platform/Money.h"
-
-#include "platform/Error.h"
 
 #include <QString>
 
@@ -10,16 +9,56 @@
 
 namespace zz::Money {
 
+namespace {
+
+// The value as amounts are written for the clerk, "108.461.538.620,68", with its ten-thousandths
+// when it has them; worked out on whole ten-thousandths, as a double's 15 digits would lose them.
+QString valueText(long double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15L)
+        return Format::refusedNumber(static_cast<double>(value), 2);
+    long double whole = std::floor(std::fabs(value));
+    qint64 fraction = std::llrintl((std::fabs(value) - whole) * kUnit);
+    if (fraction == kUnit) {
+        whole += 1;
+        fraction = 0;
+    }
+    const QString decimals = fraction % 100 == 0 ? QStringLiteral("%1").arg(fraction / 100, 2, 10, QLatin1Char('0'))
+                                                 : QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
+    return (value < 0 ? QStringLiteral("-") : QString()) + Format::number(static_cast<double>(whole), 0)
+           + QLatin1Char(',') + decimals;
+}
+
+QString rangeMessage(long double value, long double maximum, const QString &where)
+{
+    QString text = QStringLiteral("Valor fora dos limites: ") + valueText(value);
+    if (maximum > 0 && std::isfinite(value))
+        text += (value < 0 ? QStringLiteral(" (o mínimo é %1)") : QStringLiteral(" (o máximo é %1)"))
+                    .arg(valueText(value < 0 ? -maximum : maximum));
+    return where.isEmpty() ? text : where + QStringLiteral(": ") + text;
+}
+
+} // namespace
+
+RangeError::RangeError(long double value, long double maximum, const QString &where)
+    : Error(rangeMessage(value, maximum, where))
+    , m_value(value)
+    , m_maximum(maximum)
+    , m_where(where)
+{
+}
+
+RangeError RangeError::within(const QString &where) const
+{
+    return RangeError(m_value, m_maximum, m_where.isEmpty() ? where : where + QStringLiteral(", ") + m_where);
+}
+
 Amount fromUnits(long double tenThousandths)
 {
     // The test is written so that NaN fails it too; a cast of what is out of range is undefined.
     if (!(tenThousandths <= static_cast<long double>(kMaxAmount)
           && tenThousandths >= -static_cast<long double>(kMaxAmount)))
-        throw Error(std::isnan(tenThousandths)
-                        ? QStringLiteral("Valor fora dos limites: não é um número")
-                        : QStringLiteral("Valor fora dos limites: %1 (o máximo é %2)")
-                              .arg(QString::number(static_cast<double>(tenThousandths / kUnit), 'f', 2),
-                                   QString::number(static_cast<double>(kMaxAmount / kUnit), 'f', 2)));
+        throw RangeError(tenThousandths / kUnit, static_cast<long double>(kMaxAmount) / kUnit);
     // rint follows the current rounding mode, which is to nearest, ties to even.
     return static_cast<Amount>(std::llrintl(tenThousandths));
 }

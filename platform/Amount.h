@@ -8,6 +8,9 @@
 // file or the screen. An amount never wraps: a value beyond the range is refused with
 // zz::Error where it becomes an amount.
 
+#include "platform/Error.h"
+
+#include <QString>
 #include <QtGlobal>
 
 namespace zz::Money {
@@ -24,9 +27,30 @@ inline constexpr Amount kExactAmount = 100000000000000;
 // without wrapping.
 inline constexpr Amount kMaxAmount = 1000000000000000;
 
+// The refusal of a value past the range: "Valor fora dos limites: 108.461.538.620,68 (o máximo
+// é 100.000.000.000,00)", "Valor fora dos limites: não é um número", "... infinito". Whoever
+// knows where the value came from names it with within(): "Estab.Nº 1, Func.Nº 12: Valor fora
+// dos limites: ...".
+class RangeError : public Error
+{
+public:
+    // `value` in euros (or the quantity's own unit); `maximum` the largest magnitude taken,
+    // told beside the value when above 0.
+    explicit RangeError(long double value, long double maximum = 0, const QString &where = QString());
+    // The same refusal naming `where` before any place already named: an employee, then a column.
+    RangeError within(const QString &where) const;
+    long double value() const { return m_value; }
+    const QString &where() const { return m_where; }
+
+private:
+    long double m_value;
+    long double m_maximum;
+    QString m_where;
+};
+
 // A value given in ten-thousandths (already scaled) brought to a whole number of
 // them, a tie going to the even one. Beyond kMaxAmount, or not a number, it throws
-// zz::Error "Valor fora dos limites ...".
+// RangeError.
 Amount fromUnits(long double tenThousandths);
 // A plain value (12.345) to ten-thousandths, ties to even.
 inline Amount toAmount(long double value) { return fromUnits(value * 10000.0L); }

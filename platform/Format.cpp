@@ -66,6 +66,26 @@ QString plain(double value)
     return fixed;
 }
 
+QString refusedNumber(double value, int decimals)
+{
+    if (std::isnan(value))
+        return QStringLiteral("não é um número");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("infinito") : QStringLiteral("-infinito");
+    // Past 15 whole digits a double's digits carry nothing more: its magnitude is what tells.
+    if (std::fabs(value) < 1e15)
+        return decimals < 0 ? plain(value) : number(value, decimals);
+    QString e = QString::number(value, 'e', 5); // "1.50000e+150"
+    const qsizetype at = e.indexOf(QLatin1Char('e'));
+    QString mantissa = e.left(at);
+    while (mantissa.endsWith(QLatin1Char('0')))
+        mantissa.chop(1);
+    if (mantissa.endsWith(QLatin1Char('.')))
+        mantissa.chop(1);
+    mantissa.replace(QLatin1Char('.'), QLatin1Char(','));
+    return mantissa + QLatin1Char('E') + e.mid(at + 1);
+}
+
 QString date(const QDate &value)
 {
     if (!value.isValid())

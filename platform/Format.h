@@ -19,6 +19,11 @@ inline QString money(double value) { return number(value, 2); }
 // A plain number: no grouping, only the decimals it has (up to 15 significant
 // digits): 8.5 -> "8,5", 40 -> "40", 0.1 + 0.2 -> "0,3".
 QString plain(double value);
+// A number as a refusal writes it: number(value, decimals), or plain(value) for negative
+// decimals, while it has at most 15 whole digits; past that as a spreadsheet shows it,
+// "1,5E+150", never hundreds of digits; "não é um número", "infinito" or "-infinito" for
+// what is no number.
+QString refusedNumber(double value, int decimals);
 
 QString date(const QDate &value);         // "05/03/2024"; "" when invalid
 QString time(const QTime &value);         // "14:07:09"

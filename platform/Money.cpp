@@ -296,7 +296,7 @@ qint64 toUnits(double value, int decimals)
 {
     decimals = checkedDecimals(decimals);
     if (!std::isfinite(value) || std::fabs(value) * kPowers[decimals] >= 9.2e18)
-        throw Error(QStringLiteral("Valor fora dos limites: %1").arg(value));
+        throw RangeError(value);
     double units = 0;
     if (wholeUnits(value, decimals, units))
         return static_cast<qint64>(units);

@@ -32,7 +32,7 @@ bool asNumber(const QVariant &v, double &out)
 
 } // namespace
 
-bool clockWholeNumber(const QVariant &v, int &out)
+bool clockWholeNumber(const QVariant &v, double &out)
 {
     if (v.isNull()) {
         out = 0;
@@ -44,10 +44,10 @@ bool clockWholeNumber(const QVariant &v, int &out)
         ok = true;
     else
         d = v.toString().trimmed().toDouble(&ok);
-    // The range first: a cast of what is out of it (or not a number) is undefined.
-    if (!ok || !(d <= 2e9 && d >= -2e9) || d != std::trunc(d))
+    // Its size is left to the limits of its column; NaN is no whole number.
+    if (!ok || d != std::trunc(d))
         return false;
-    out = static_cast<int>(d);
+    out = d;
     return true;
 }
 
@@ -71,19 +71,22 @@ namespace {
 QString outOfLimitsColumn(const ClockSourceRow &r)
 {
     constexpr double kSmallInt = 32767;
+    const auto beyond = [](const QString &column, double value) {
+        return outOfLimits(column, Format::refusedNumber(value, -1));
+    };
     if (!withinLimit(r.departamento, kSmallInt))
-        return outOfLimits(QStringLiteral("Departamento"), QString::number(r.departamento));
+        return beyond(QStringLiteral("Departamento"), r.departamento);
     for (int n = 0; n < 7; ++n) {
-        const int minutes = r.extra[static_cast<std::size_t>(n)];
+        const double minutes = r.extra[static_cast<std::size_t>(n)];
         if (!withinLimit(minutes, kMaxQuantity * 60))
-            return outOfLimits(QStringLiteral("E%1").arg(n + 1), QString::number(minutes));
+            return beyond(QStringLiteral("E%1").arg(n + 1), minutes);
     }
     if (!withinLimit(r.justificadoNormal, kSmallInt))
-        return outOfLimits(QStringLiteral("Justificado_Normal"), QString::number(r.justificadoNormal));
+        return beyond(QStringLiteral("Justificado_Normal"), r.justificadoNormal);
     if (!withinLimit(r.justificadoNoturno, kSmallInt))
-        return outOfLimits(QStringLiteral("Justificado_Noturno"), Format::plain(r.justificadoNoturno));
+        return beyond(QStringLiteral("Justificado_Noturno"), r.justificadoNoturno);
     if (!withinLimit(r.aJustificar, kMaxQuantity))
-        return outOfLimits(QStringLiteral("A_Justificar"), Format::plain(r.aJustificar));
+        return beyond(QStringLiteral("A_Justificar"), r.aJustificar);
     return QString();
 }
 
@@ -101,7 +104,7 @@ void addClockSourceRow(const ClockSourceRow &r, const QHash<int, QString> &emplo
         if (it == touched.end()) {
             const auto held = work.find({codigo, trsnro});
             ClockWorkRow fresh;
-            fresh.departamento = r.departamento;
+            fresh.departamento = static_cast<int>(r.departamento); // within a smallint: checked first
             fresh.perc = w.perc;
             it = touched.emplace(std::pair{codigo, trsnro}, held != work.end() ? held->second : fresh).first;
         }
@@ -115,10 +118,11 @@ void addClockSourceRow(const ClockSourceRow &r, const QHash<int, QString> &emplo
         for (const auto &[key, t] : touched) {
             if (!withinLimit(t.extras + t.justificadoNocturno, kMaxQuantity)
                 || !withinLimit(t.justificadoNormal, kMaxQuantity) || !withinLimit(t.aJustificar, kMaxQuantity)) {
-                refuse(r.codigo,
-                       outOfLimits(QStringLiteral("Nº de horas da transacção %1").arg(key.second),
-                                   Format::plain(std::max({std::abs(t.extras + t.justificadoNocturno),
-                                                           std::abs(t.justificadoNormal), std::abs(t.aJustificar)}))));
+                refuse(r.codigo, outOfLimits(QStringLiteral("Nº de horas da transacção %1").arg(key.second),
+                                             Format::refusedNumber(
+                                                 std::max({std::abs(t.extras + t.justificadoNocturno),
+                                                           std::abs(t.justificadoNormal), std::abs(t.aJustificar)}),
+                                                 -1)));
                 return;
             }
         }
@@ -140,7 +144,7 @@ void addClockSourceRow(const ClockSourceRow &r, const QHash<int, QString> &emplo
         return;
     }
     for (int n = 0; n < 7; ++n) {
-        const int minutes = r.extra[static_cast<std::size_t>(n)];
+        const double minutes = r.extra[static_cast<std::size_t>(n)];
         if (minutes <= 0)
             continue;
         const int trsnro = extraTransactions[static_cast<std::size_t>(n)];

@@ -24,18 +24,20 @@ namespace zz::payroll {
 struct ClockSourceRow
 {
     int codigo = 0;
-    int departamento = 0;
-    std::array<int, 7> extra{}; // E1..E7, minutes
+    // The whole numbers as the clock holds them, whatever their size: checked against what
+    // their columns and a movement take before anything is made of them.
+    double departamento = 0;
+    std::array<double, 7> extra{}; // E1..E7, minutes
     QDate dia;
-    QString justificacao;      // as stored, trimmed
-    int justificadoNormal = 0; // minutes
+    QString justificacao;         // as stored, trimmed
+    double justificadoNormal = 0; // minutes
     double justificadoNoturno = 0;
     double aJustificar = 0;
     QString unreadable; // a column that held no number: what and where
 };
 
-// A whole number from a clock column: null is 0; text must be digits.
-bool clockWholeNumber(const QVariant &v, int &out);
+// A whole number from a clock column, of any size: null is 0; text must be digits.
+bool clockWholeNumber(const QVariant &v, double &out);
 // A number from a clock column: null is 0.
 bool clockNumber(const QVariant &v, double &out);
 

@@ -2,6 +2,7 @@
 
 #include "data/BulkSql.h"
 #include "data/Database.h"
+#include "payroll/core/MovementRules.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
@@ -15,6 +16,8 @@
 #include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <limits>
 
 namespace zz::payroll {
 
@@ -127,10 +130,14 @@ void readClockSource(ClockSource &source, const ClockSourceQuery &query,
                                     "ser lida; o pormenor ficou no registo do programa"));
     };
     q.setForwardOnly(true);
+    // The ODBC drivers hand an integer column over in 32 bits, cutting what is past them (4294967896
+    // minutes arrive as 600). Each number is asked for as a double instead, which holds every whole
+    // number up to 2^53 as it is and anything larger as the large number it is, so the limits are
+    // checked on what the clock holds.
     const QString sql = QStringLiteral(
-        "SELECT Codigo, Departamento, E1, E2, E3, E4, E5, E6, E7, Dia, Justificacao, Justificado_Normal, "
-        "Justificado_Noturno, A_Justificar FROM QARN WHERE Empresa = ? AND Codigo BETWEEN ? AND ? "
-        "AND Dia >= ? AND Dia < ? ORDER BY Codigo");
+        "SELECT Codigo * 1.0, Departamento * 1.0, E1 * 1.0, E2 * 1.0, E3 * 1.0, E4 * 1.0, E5 * 1.0, E6 * 1.0, "
+        "E7 * 1.0, Dia, Justificacao, Justificado_Normal * 1.0, Justificado_Noturno * 1.0, A_Justificar "
+        "FROM QARN WHERE Empresa = ? AND Codigo BETWEEN ? AND ? AND Dia >= ? AND Dia < ? ORDER BY Codigo");
     if (!q.prepare(sql))
         throw failed();
     q.addBindValue(query.company);
@@ -148,7 +155,11 @@ void readClockSource(ClockSource &source, const ClockSourceQuery &query,
             if (r.unreadable.isEmpty())
                 r.unreadable = QStringLiteral("%1 inválido: \"%2\"").arg(columnName(col), q.value(col).toString());
         };
-        if (!clockWholeNumber(q.value(0), r.codigo))
+        // Codigo is within the range asked for, so within an int.
+        double codigo = 0;
+        if (clockWholeNumber(q.value(0), codigo) && withinLimit(codigo, std::numeric_limits<int>::max()))
+            r.codigo = static_cast<int>(codigo);
+        else
             bad(0);
         if (!clockWholeNumber(q.value(1), r.departamento))
             bad(1);

@@ -1,6 +1,7 @@
 #include "tables/core/DetailCells.h"
 
 #include "platform/Format.h"
+#include "platform/NumberText.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -61,13 +62,13 @@ QVariant parseTime(const QString &text, bool duration, bool *ok)
 
 double parseNumber(const QString &text, bool *ok)
 {
-    QString t = text.trimmed();
-    if (t.isEmpty()) {
+    if (text.trimmed().isEmpty()) {
         *ok = true;
         return 0;
     }
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return t.toDouble(ok);
+    const std::optional<double> n = NumberText::toNumber(text);
+    *ok = n.has_value();
+    return n.value_or(0);
 }
 
 QString cellText(CellKind kind, const QVariant &stored)
@@ -108,10 +109,19 @@ CellProblem convertCells(const DetailLayout &layout, const DetailCells &cells, s
             QVariant v;
             QString why;
             switch (col.kind) {
-            case CellKind::Number:
-                v = parseNumber(text, &ok);
+            case CellKind::Number: {
+                const double n = parseNumber(text, &ok);
                 why = QStringLiteral("não é um número");
+                if (ok && (n < col.minimum || n > col.maximum)) {
+                    values->clear();
+                    return {r, c,
+                            QStringLiteral("%1, coluna %2: %3")
+                                .arg(rowName(layout, r), col.title.trimmed(),
+                                     NumberText::outOfRange(text.trimmed(), col.minimum, col.maximum))};
+                }
+                v = n;
                 break;
+            }
             case CellKind::DayTime:
                 v = parseTime(text, false, &ok);
                 why = QStringLiteral("não é uma hora (hh:mm)");

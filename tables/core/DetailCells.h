@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 // The fixed rows under a reference-table row (the brackets of an IRS table, the seven days of
@@ -24,6 +25,9 @@ struct DetailColumn
     QString title; // column caption above the cells
     CellKind kind = CellKind::Number;
     QString editName; // "Edit_P1_HorIni": the cell of row n is editName + n; empty: "Cell_<field>_n"
+    // What a number cell takes; a number outside is refused naming the range.
+    double minimum = -std::numeric_limits<double>::max();
+    double maximum = std::numeric_limits<double>::max();
 };
 
 struct DetailLayout
@@ -47,7 +51,8 @@ QString timeText(const QVariant &stored);
 // "hh:mm" (or "h:mm") to the stored value, 30/12/1899 plus the time; empty (or the blank
 // input mask) reads as 00:00. Invalid: minutes over 59, or hours over 23 unless `duration`.
 QVariant parseTime(const QString &text, bool duration, bool *ok);
-// A plain number as shown and read back ("12,5"; "." is taken as the decimal point too).
+// A plain number as shown and read back ("12,5"; "." is taken as the decimal point too; no
+// grouping, exponent or words, as every typed number); empty is 0.
 double parseNumber(const QString &text, bool *ok);
 
 // The text a stored value shows in a cell of that kind.

@@ -5,6 +5,7 @@
 #include "platform/paradox/ParadoxTable.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -47,6 +48,7 @@ IrsFile readIrsFile(const QString &path)
     IrsFile file;
     file.path = path;
     QSet<int> codes;
+    QHash<int, int> brackets; // records of each table so far
     for (int r = 0; r < t.rowCount(); ++r) {
         const QVariant code = t.value(r, col[0]);
         if (code.isNull())
@@ -63,10 +65,28 @@ IrsFile readIrsFile(const QString &path)
             refuse(path, QStringLiteral("o registo %1 tem uma designação com mais de %2 caracteres")
                              .arg(r + 1)
                              .arg(kDesignationLength));
-        rec.valor1 = t.value(r, col[2]).toDouble();
-        rec.valor2 = t.value(r, col[3]).toDouble();
-        for (int p = 0; p < 6; ++p)
-            rec.perc[static_cast<size_t>(p)] = t.value(r, col[4 + p]).toDouble();
+        // Every number is checked before anything is loaded: a rate past 100 or a negative
+        // bound would be withheld from every receipt without a word.
+        const int bracket = ++brackets[rec.codigo];
+        const auto refuseValue = [&](int column, const QString &why) {
+            refuse(path, QStringLiteral("tabela %1, escalão %2 (registo %3), coluna %4: %5")
+                             .arg(rec.codigo)
+                             .arg(bracket)
+                             .arg(r + 1)
+                             .arg(QString::fromLatin1(names[column]), why));
+        };
+        double *bounds[] = {&rec.valor1, &rec.valor2};
+        for (int b = 0; b < 2; ++b) {
+            *bounds[b] = t.value(r, col[2 + b]).toDouble();
+            if (const QString why = irsBoundProblem(*bounds[b]); !why.isEmpty())
+                refuseValue(2 + b, why);
+        }
+        for (int p = 0; p < 6; ++p) {
+            const double rate = t.value(r, col[4 + p]).toDouble();
+            if (const QString why = irsRateProblem(rate); !why.isEmpty())
+                refuseValue(4 + p, why);
+            rec.perc[static_cast<size_t>(p)] = rate;
+        }
         codes.insert(rec.codigo);
         file.records.push_back(rec);
     }

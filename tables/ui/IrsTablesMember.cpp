@@ -2,6 +2,7 @@
 #include "data/UnitDtTabelas.h"
 #include "platform/Format.h"
 #include "platform/Money.h"
+#include "tables/core/IrsFile.h"
 #include "tables/ui/IrsTablesImportWindow.h"
 #include "tables/ui/Members.h"
 
@@ -79,9 +80,14 @@ std::shared_ptr<const DetailLayout> irsBrackets()
     layout->table = QStringLiteral("IRSDET");
     layout->rows = kIrsBracketRows;
     static const char *const titles[] = {"  Valor >", "Valor <=", "0", "1", "2", "3", "4", ">= 5"};
+    // Bounds from 0 to the money's largest amount (no bound), rates from 0 to 100, as the import keeps them.
     for (int i = 0; i < 8; ++i)
-        layout->columns.push_back(
-            {QString::fromLatin1(kBracketFields[i]), QString::fromLatin1(titles[i]), CellKind::Number, {}});
+        layout->columns.push_back({QString::fromLatin1(kBracketFields[i]),
+                                   QString::fromLatin1(titles[i]),
+                                   CellKind::Number,
+                                   {},
+                                   0,
+                                   i < 2 ? irsMaxBound() : kIrsMaxRate});
     return layout;
 }
 

@@ -191,13 +191,53 @@ TEST_F(DatabaseClock, ValuesBeyondTheirColumnsRefuseTheirRow)
     EXPECT_EQ(messages,
               (QStringList{QStringLiteral(" Func.Nº 2: valor fora dos limites: E1 = 2000000000"),
                            QStringLiteral(" Func.Nº 2: valor fora dos limites: Nº de horas da transacção 30 = 1666666"),
-                           QStringLiteral(" Func.Nº 3: valor fora dos limites: A_Justificar = 78000000000000000000"),
+                           QStringLiteral(" Func.Nº 3: valor fora dos limites: A_Justificar = 7,8E+19"),
                            QStringLiteral(" Func.Nº 4: valor fora dos limites: Departamento = 40000"),
                            QStringLiteral(" Func.Nº 4: valor fora dos limites: Justificado_Noturno = 70000")}));
     EXPECT_EQ(movement(1, 30).value(0), 2.0);
     EXPECT_EQ(movement(2, 30).value(0), 833333.0);
     EXPECT_EQ(count("SALRELOGIO WHERE CODIGO IN (3, 4)"), 0);
     EXPECT_EQ(count("RECMOVIM WHERE CODIGO IN (3, 4)"), 0);
+}
+
+// The clock's whole numbers are read whole, not cut to the driver's 32 bits: what is past its
+// column's limits refuses its row with the value the clock holds.
+TEST_F(DatabaseClock, NumbersPastThirtyTwoBitsAreCheckedWhole)
+{
+    src.add(1, day, {60});
+    src.add(1, day.addDays(1), {90});
+    src.add(2, day, {0, 60});
+    src.add(3, day, {60});
+    src.add(3, day.addDays(1), {}, QStringLiteral("40"), 45);
+    src.add(4, day, {60});
+    src.add(4, day.addDays(1), {60});
+    src.exec(QStringLiteral("UPDATE QARN SET E1 = 4294967896 WHERE Codigo = 1 AND E1 = 60"));
+    src.exec(QStringLiteral("UPDATE QARN SET E2 = 999999999999999 WHERE Codigo = 2"));
+    src.exec(QStringLiteral("UPDATE QARN SET E1 = 1e308 WHERE Codigo = 3 AND Justificacao IS NULL"));
+    src.exec(
+        QStringLiteral("UPDATE QARN SET Justificado_Normal = 4294967341 WHERE Codigo = 3 AND Justificacao = '40'"));
+    src.exec(QStringLiteral("UPDATE QARN SET E1 = -4294967896 WHERE Codigo = 4 AND Dia = ?"),
+             {day.toString(Qt::ISODate)});
+    src.exec(QStringLiteral("UPDATE QARN SET Departamento = 4294967297 WHERE Codigo = 4 AND Dia <> ?"),
+             {day.toString(Qt::ISODate)});
+    const DatabaseClockResult r = run();
+    QStringList messages;
+    for (const QString &text : refusedRowTexts(r.refused))
+        messages << text.section(QLatin1Char(','), 1);
+    messages.sort();
+    EXPECT_EQ(messages.join(u'|').toStdString(),
+              (QStringList{QStringLiteral(" Func.Nº 1: valor fora dos limites: E1 = 4294967896"),
+                           QStringLiteral(" Func.Nº 2: valor fora dos limites: E2 = 999999999999999"),
+                           QStringLiteral(" Func.Nº 3: valor fora dos limites: E1 = 1E+308"),
+                           QStringLiteral(" Func.Nº 3: valor fora dos limites: Justificado_Normal = 4294967341"),
+                           QStringLiteral(" Func.Nº 4: valor fora dos limites: Departamento = 4294967297"),
+                           QStringLiteral(" Func.Nº 4: valor fora dos limites: E1 = -4294967896")})
+                  .join(u'|')
+                  .toStdString());
+    // Only the good row makes a movement.
+    EXPECT_EQ(movement(1, 30), (QVariantList{2.0, 150.0}));
+    EXPECT_EQ(count("RECMOVIM"), 1);
+    EXPECT_EQ(count("SALRELOGIO"), 1);
 }
 
 TEST_F(DatabaseClock, OnlyTheMonthsCollectionWindowAndTheCompanyAreTaken)

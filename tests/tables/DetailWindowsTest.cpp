@@ -170,7 +170,7 @@ TEST(IrsWindow, WriteBackKeepsValuesAndRowsBeyondTheGrid)
     for (int d = 1; d <= 40; ++d)
         db.exec(QStringLiteral(
                     "INSERT INTO IRSDET (CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC1, PERC2, PERC3, PERC4, PERC5) "
-                    "VALUES (20, ?, 0.1, 1234.5678, ?, 0.3, 1e-7, 123456789.125, 0, 2.675)"),
+                    "VALUES (20, ?, 0.1, 1234.5678, ?, 0.3, 1e-7, 12.3456789012345, 0, 2.675)"),
                 {d, d + 0.1});
     const QStringList before = irs(db, 20);
     OpenForm o(irsMember());
@@ -205,7 +205,7 @@ TEST(IrsWindow, WriteBackKeepsValuesAndRowsBeyondTheGrid)
     ASSERT_EQ(after.size(), 41);
     EXPECT_EQ(after[0], QStringLiteral("M20|Mudada"));
     EXPECT_EQ(after[1], QStringLiteral("20|1|0.10000000000000001|1234.5678|9|0.29999999999999999|9.9999999999999995e-"
-                                       "08|123456789.125|0|2.6749999999999998"));
+                                       "08|12.3456789012345|0|2.6749999999999998"));
     EXPECT_TRUE(after[20].startsWith(QStringLiteral("20|20|0.10000000000000001|1234.5678|20.100000000000001|12.5|")));
     EXPECT_EQ(after[39], before[39]);
     EXPECT_EQ(after[40], before[40]);
@@ -216,6 +216,62 @@ TEST(IrsWindow, WriteBackKeepsValuesAndRowsBeyondTheGrid)
     click(f.controls().remove);
     EXPECT_TRUE(irs(db, 20).isEmpty());
     EXPECT_EQ(irs(db, 3).size(), 3);
+}
+
+// What the import refuses from the official file is refused typed by hand, naming the range.
+TEST(IrsWindow, TypedRatesAndBoundsStayWithinTheirRanges)
+{
+    TablesSession s;
+    zz::Database &db = s.standard();
+    officialTables(db);
+    db.exec(QStringLiteral("INSERT INTO IRSMAS (CODIGO, DESIGNACAO) VALUES (20, 'Do utilizador')"));
+    for (int d = 1; d <= 38; ++d)
+        db.exec(QStringLiteral("INSERT INTO IRSDET (CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC1, PERC2, PERC3, "
+                               "PERC4, PERC5) VALUES (20, ?, 0, 0, 0, 0, 0, 0, 0, 0)"),
+                {d});
+    const QStringList before = irs(db, 20);
+    OpenForm o(irsMember());
+    RefTableForm &f = o.form;
+    clickRow(f.controls().grid, 2);
+    ASSERT_EQ(f.dataset().value(QStringLiteral("CODIGO")).toInt(), 20);
+    enter(f.controls().grid);
+
+    const QString bounds = QStringLiteral("o intervalo permitido é de 0 até 100000000000");
+    const QString rates = QStringLiteral("o intervalo permitido é de 0 até 100");
+    const struct
+    {
+        int column;
+        const char *typed;
+        QString message;
+    } cases[] = {
+        {0, "-50", QStringLiteral("linha 1, coluna Valor >: '-50' não é um valor válido: ") + bounds},
+        {1, "999999999999999",
+         QStringLiteral("linha 1, coluna Valor <=: '999999999999999' não é um valor válido: ") + bounds},
+        {1, "1e308", QStringLiteral("linha 1, coluna Valor <=: \"1e308\" não é um número")},
+        {2, "150", QStringLiteral("linha 1, coluna 0: '150' não é um valor válido: ") + rates},
+        {7, "-0,5", QStringLiteral("linha 1, coluna >= 5: '-0,5' não é um valor válido: ") + rates},
+        {3, "999999999999999", QStringLiteral("linha 1, coluna 1: '999999999999999' não é um valor válido: ") + rates},
+        {4, "nan", QStringLiteral("linha 1, coluna 2: \"nan\" não é um número")},
+        {5, "inf", QStringLiteral("linha 1, coluna 3: \"inf\" não é um número")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        s.messages.shown.clear();
+        retype(f.cell(0, c.column), QString::fromLatin1(c.typed));
+        clickRow(f.controls().grid, 0);
+        EXPECT_EQ(shown(s), c.message);
+        EXPECT_TRUE(f.cell(0, c.column)->hasFocus());
+        EXPECT_EQ(irs(db, 20), before);
+        retype(f.cell(0, c.column), QStringLiteral("0"));
+    }
+
+    // The ends of both ranges are taken.
+    s.messages.shown.clear();
+    retype(f.cell(0, 1), QStringLiteral("100000000000"));
+    retype(f.cell(0, 2), QStringLiteral("100"));
+    clickRow(f.controls().grid, 0);
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << shown(s).toStdString();
+    EXPECT_EQ(irs(db, 20).value(1), QStringLiteral("20|1|0|100000000000|100|0|0|0|0|0"));
 }
 
 TEST(IrsWindow, ClosingWritesPendingChangesOrAsks)

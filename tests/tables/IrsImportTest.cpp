@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <limits>
+
 using namespace zz::tables;
 using tablestest::TablesSession;
 using tablestest::writeParadox;
@@ -64,6 +66,25 @@ QList<int> details(zz::Database &db, int code)
     while (q.next())
         out << q.value(0).toInt();
     return out;
+}
+
+// A table's brackets read as the receipt run reads them.
+zz::payroll::IrsTable runTable(zz::Database &db, int code)
+{
+    zz::payroll::IrsTable table;
+    QSqlQuery d = db.query(QStringLiteral("SELECT DETAIL, VALOR1, VALOR2, PERC0, PERC1, PERC2, PERC3, PERC4, PERC5 "
+                                          "FROM IRSDET WHERE CODIGO = ? ORDER BY CODIGO, DETAIL"),
+                           {code});
+    while (d.next()) {
+        zz::payroll::IrsBracket b;
+        b.detail = d.value(0).toInt();
+        b.lower = zz::payroll::amountOf(d.value(1).toDouble());
+        b.upper = zz::payroll::amountOf(d.value(2).toDouble());
+        for (int i = 0; i < 6; ++i)
+            b.perc[static_cast<size_t>(i)] = d.value(3 + i).toDouble();
+        table.push_back(b);
+    }
+    return table;
 }
 
 QList<int> range(int from, int to)
@@ -167,18 +188,7 @@ TEST(IrsImport, OfficialTablesReplacedKeepingUserTables)
     EXPECT_EQ(dump(db), once);
 
     // The engine finds the brackets of table 1 in order: (0, 1000] at 10 % on 800 withholds 80.
-    zz::payroll::IrsTable table;
-    QSqlQuery d = db.query(QStringLiteral("SELECT DETAIL, VALOR1, VALOR2, PERC0, PERC1, PERC2, PERC3, PERC4, PERC5 "
-                                          "FROM IRSDET WHERE CODIGO = 1 ORDER BY CODIGO, DETAIL"));
-    while (d.next()) {
-        zz::payroll::IrsBracket b;
-        b.detail = d.value(0).toInt();
-        b.lower = zz::payroll::amountOf(d.value(1).toDouble());
-        b.upper = zz::payroll::amountOf(d.value(2).toDouble());
-        for (int i = 0; i < 6; ++i)
-            b.perc[static_cast<size_t>(i)] = d.value(3 + i).toDouble();
-        table.push_back(b);
-    }
+    const zz::payroll::IrsTable table = runTable(db, 1);
     const zz::payroll::Amount base = 800 * zz::payroll::kUnit;
     const zz::payroll::IrsBracket *b = zz::payroll::findBracket(table, base);
     ASSERT_NE(b, nullptr);
@@ -337,6 +347,100 @@ TEST(IrsImport, BadFilesAreRefusedWithNothingChanged)
     ASSERT_TRUE(writeParadox(twice, tablestest::irsColumns(), rows));
     EXPECT_THROW(loadIrsFile(db, readIrsFile(twice)), zz::Error);
     EXPECT_EQ(dump(db), before);
+}
+
+// A number no rate or bound can be is refused with its table, bracket and column before
+// anything is loaded; a bound past the money's range is kept as no bound.
+TEST(IrsImport, RatesAndBoundsAreCheckedBeforeAnythingIsLoaded)
+{
+    TablesSession s;
+    zz::Database &db = s.standard();
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("good.DB"));
+    ASSERT_TRUE(writeParadox(good, tablestest::irsColumns(), officialRecords()));
+    loadIrsFile(db, readIrsFile(good));
+    const QStringList before = dump(db);
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // pxlib writes a NaN as what reads back as 1.1e-308; a NaN as Paradox keeps it is put in
+    // the file's bytes in place of a marker value.
+    const double trueNaN = 4321.0;
+    struct Case
+    {
+        int column; // of the file: 3 VALOR1, 4 VALOR2, 5..10 PERC1..PERC6
+        double value;
+        const char *why;
+    };
+    const Case cases[] = {
+        {3, nan, "coluna VALOR1: o limite não é um número"},
+        {4, inf, "coluna VALOR2: o limite é infinito"},
+        {4, -inf, "coluna VALOR2: o limite é -infinito"},
+        {3, -50, "coluna VALOR1: o limite é negativo: -50"},
+        {5, 150, "coluna PERC1: a taxa é 150, fora de 0 a 100"},
+        {6, -50, "coluna PERC2: a taxa é -50, fora de 0 a 100"},
+        {7, 999999999999999.0, "coluna PERC3: a taxa é 999999999999999, fora de 0 a 100"},
+        {8, 1e308, "coluna PERC4: a taxa é 1E+308, fora de 0 a 100"},
+        {9, nan, "coluna PERC5: a taxa não é um número"},
+        {7, trueNaN, "coluna PERC3: a taxa não é um número"},
+        {4, trueNaN, "coluna VALOR2: o limite não é um número"},
+        {10, inf, "coluna PERC6: a taxa é infinito, fora de 0 a 100"},
+        {10, 100.0001, "coluna PERC6: a taxa é 100,0001, fora de 0 a 100"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<QVariantList> rows = officialRecords();
+        rows[12][c.column] = c.value; // record 13: table 2's third bracket
+        const QString path = dir.filePath(QStringLiteral("bad%1.DB").arg(++n));
+        ASSERT_TRUE(writeParadox(path, tablestest::irsColumns(), rows));
+        if (c.value == trueNaN) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            const QByteArray marker = QByteArray::fromHex("c0b0e10000000000"); // 4321.0
+            ASSERT_EQ(bytes.count(marker), 1);
+            bytes.replace(marker, QByteArray::fromHex("fff8000000000000"));
+            f.seek(0);
+            f.write(bytes);
+        }
+        try {
+            loadIrsFile(db, readIrsFile(path));
+            ADD_FAILURE() << "accepted";
+        } catch (const zz::Error &e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("O ficheiro %1 não foi importado: tabela 2, escalão 3 (registo 13), %2")
+                          .arg(path, QString::fromUtf8(c.why)));
+        }
+        EXPECT_EQ(dump(db), before);
+    }
+
+    // The limits themselves are taken. A bound past the money's range is kept as its largest
+    // amount: an upper one is no bound for the receipt run, a lower one a bracket nothing reaches.
+    std::vector<QVariantList> rows = officialRecords();
+    rows[9][4] = 1e308;              // table 1's last bracket
+    rows[21][4] = 999999999999999.0; // table 2's last
+    rows[20][3] = 1e308;             // table 2's eleventh never applies
+    rows[9][5] = 0.0;
+    rows[9][10] = 100.0;
+    const QString limits = dir.filePath(QStringLiteral("limits.DB"));
+    ASSERT_TRUE(writeParadox(limits, tablestest::irsColumns(), rows));
+    loadIrsFile(db, readIrsFile(limits));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT VALOR2 FROM IRSDET WHERE CODIGO = 1 AND DETAIL = 10")).toDouble(),
+              100000000000.0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT VALOR2 FROM IRSDET WHERE CODIGO = 2 AND DETAIL = 22")).toDouble(),
+              100000000000.0);
+    const zz::payroll::Amount most = zz::Money::kMaxAmount;
+    const zz::payroll::IrsBracket *last = zz::payroll::findBracket(runTable(db, 1), most);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->detail, 10);
+    EXPECT_EQ(zz::payroll::bracketRate(*last, 0), 0.0);
+    EXPECT_EQ(zz::payroll::bracketRate(*last, 5), 100.0);
+    const zz::payroll::IrsTable two = runTable(db, 2);
+    ASSERT_EQ(two.size(), 12u);
+    EXPECT_EQ(two[10].lower, most);
+    EXPECT_EQ(zz::payroll::findBracket(two, 10500 * zz::payroll::kUnit), nullptr);
+    EXPECT_EQ(zz::payroll::findBracket(two, most)->detail, 22);
 }
 
 TEST(IrsImport, WindowLoadsTheChosenFileAfterConfirmation)

@@ -56,7 +56,7 @@ TEST(DatabaseClockColumns, NumbersAsTheDriverGivesThem)
     {
         QVariant value;
         bool whole;
-        int wholeValue;
+        double wholeValue;
         bool number;
         double numberValue;
     };
@@ -68,11 +68,12 @@ TEST(DatabaseClockColumns, NumbersAsTheDriverGivesThem)
         {QVariant(QStringLiteral(" 120 ")), true, 120, true, 120},
         {QVariant(QStringLiteral("12,5")), false, 0, false, 0},
         {QVariant(QStringLiteral("abc")), false, 0, false, 0},
-        {QVariant(3e9), false, 0, true, 3e9}, // beyond a whole number's range
+        {QVariant(3e9), true, 3e9, true, 3e9}, // whole whatever its size: the limits are the columns'
+        {QVariant(qint64(999999999999999)), true, 999999999999999.0, true, 999999999999999.0},
         {QVariant(-60), true, -60, true, -60},
     };
     for (const Case &c : cases) {
-        int w = -1;
+        double w = -1;
         double d = -1;
         EXPECT_EQ(clockWholeNumber(c.value, w), c.whole) << c.value.toString().toStdString();
         if (c.whole) {

@@ -119,3 +119,40 @@ TEST(Amount, AValueBeyondTheRangeIsRefusedNotWrapped)
     // A product that passes the range is refused too, not cut to 64 bits.
     EXPECT_THROW(fromUnits(units(kMaxAmount) * 2), zz::Error);
 }
+
+// The refusal writes the value as the clerk reads numbers, says what a value that is no number
+// is, never spells out hundreds of digits, and names where the value came from.
+TEST(Amount, TheRangeRefusalWritesTheValueInTheSystemsFormat)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, const char *> cases[] = {
+        {108461538620.68, "Valor fora dos limites: 108.461.538.620,68 (o máximo é 100.000.000.000,00)"},
+        {-250000000000.5, "Valor fora dos limites: -250.000.000.000,50 (o mínimo é -100.000.000.000,00)"},
+        {100000000000.0001, "Valor fora dos limites: 100.000.000.000,0001 (o máximo é 100.000.000.000,00)"},
+        {999999999999999.0, "Valor fora dos limites: 999.999.999.999.999,00 (o máximo é 100.000.000.000,00)"},
+        {1.5e150, "Valor fora dos limites: 1,5E+150 (o máximo é 100.000.000.000,00)"},
+        {-1e308, "Valor fora dos limites: -1E+308 (o mínimo é -100.000.000.000,00)"},
+        {std::numeric_limits<double>::quiet_NaN(), "Valor fora dos limites: não é um número"},
+        {inf, "Valor fora dos limites: infinito"},
+        {-inf, "Valor fora dos limites: -infinito"},
+    };
+    for (const auto &[value, text] : cases) {
+        try {
+            amountOf(value);
+            ADD_FAILURE() << value << " taken";
+        } catch (const RangeError &e) {
+            EXPECT_EQ(e.message().toStdString(), std::string(text)) << value;
+        }
+    }
+
+    // The place is put before the refusal, the outer one first; the value stays.
+    try {
+        fromUnits(units(kMaxAmount) * 2);
+        ADD_FAILURE() << "taken";
+    } catch (const RangeError &e) {
+        const RangeError named = e.within(QStringLiteral("IRSDET, coluna VALOR2")).within(QStringLiteral("Tabela 3"));
+        EXPECT_EQ(named.message(), QStringLiteral("Tabela 3, IRSDET, coluna VALOR2: Valor fora dos limites: "
+                                                  "200.000.000.000,00 (o máximo é 100.000.000.000,00)"));
+        EXPECT_EQ(named.value(), e.value());
+    }
+}

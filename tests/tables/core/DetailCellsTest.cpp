@@ -67,8 +67,12 @@ TEST(DetailCells, CellTextsAndNumbers)
     EXPECT_TRUE(ok);
     EXPECT_DOUBLE_EQ(parseNumber(QString(), &ok), 0);
     EXPECT_TRUE(ok);
-    parseNumber(QStringLiteral("12a"), &ok);
-    EXPECT_FALSE(ok);
+    // What a person types: no exponent, words or grouping, as every number input.
+    for (const char *typed : {"12a", "1e3", "nan", "inf", "1.234,5"}) {
+        ok = true;
+        parseNumber(QString::fromLatin1(typed), &ok);
+        EXPECT_FALSE(ok) << typed;
+    }
 }
 
 TEST(DetailCells, TheFirstBadCellStopsTheGrid)
