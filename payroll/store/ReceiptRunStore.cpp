@@ -15,6 +15,16 @@ namespace zz::payroll {
 
 namespace {
 
+// A stored amount past the money's range is refused naming where it was read.
+Amount storedAmount(double value, const QString &where)
+{
+    try {
+        return amountOf(value);
+    } catch (const Money::RangeError &e) {
+        throw e.within(where);
+    }
+}
+
 // A statement prepared once and run many times.
 class Statement
 {
@@ -190,7 +200,8 @@ std::optional<YearParameters> readYearParameters(Database &company, const QStrin
     p.estagio = q.value(2).toInt();
     p.vencEstrg = q.value(3).toInt();
     p.vencBaseLib = q.value(4).toInt();
-    p.salarioMinimo = amountOf(q.value(5).toDouble());
+    p.salarioMinimo =
+        storedAmount(q.value(5).toDouble(), QStringLiteral("Parâmetros Gerais %1, SALARIO_MINIMO").arg(workingYear));
     for (int m = 0; m < 12; ++m)
         p.diasUteis[static_cast<std::size_t>(m)] = q.value(6 + m).toInt();
     return p;
@@ -245,7 +256,8 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
         while (q.next()) {
             UnionDuesRule u;
             u.type = text(q, 1);
-            u.fixedDues = amountOf(q.value(2).toDouble());
+            u.fixedDues =
+                storedAmount(q.value(2).toDouble(), QStringLiteral("Sindicato %1, ESC1VALOR").arg(q.value(0).toInt()));
             for (int b = 0; b < 5; ++b)
                 u.brackets[static_cast<std::size_t>(b)] = {boundOf(q.value(3 + 3 * b).toDouble()),
                                                            boundOf(q.value(4 + 3 * b).toDouble()),
@@ -430,29 +442,34 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
                 continue;
             ReceiptLine l;
             l.trsnro = q.value(1).toInt();
-            l.tipo = text(q, 2);
-            l.abono = amountOf(q.value(3).toDouble());
-            l.desconto = amountOf(q.value(4).toDouble());
-            l.caixa = text(q, 5);
-            l.irs = text(q, 6);
-            l.sindicato = text(q, 7);
-            l.seguro = text(q, 8);
-            l.descred = text(q, 9);
-            l.designacao = text(q, 10);
-            if (!q.value(11).isNull())
-                l.valorBruto = amountOf(q.value(11).toDouble());
-            l.calculo = q.value(12).toInt();
-            l.family = text(q, 13);
-            l.qtd = q.value(14).toDouble();
-            l.unidade = text(q, 15);
-            l.mapcxaDias = q.value(16).toInt();
-            l.mapcxaObserv = text(q, 17);
-            if (!q.value(18).isNull())
-                l.valorLiquido = amountOf(q.value(18).toDouble());
-            l.valequip = amountOf(q.value(19).toDouble());
-            l.irsExtra = text(q, 20);
-            l.ano = text(q, 21);
-            l.valNSujeito = amountOf(q.value(22).toDouble());
+            // A stored figure past the money's range names its receipt and line.
+            try {
+                l.tipo = text(q, 2);
+                l.abono = amountOf(q.value(3).toDouble());
+                l.desconto = amountOf(q.value(4).toDouble());
+                l.caixa = text(q, 5);
+                l.irs = text(q, 6);
+                l.sindicato = text(q, 7);
+                l.seguro = text(q, 8);
+                l.descred = text(q, 9);
+                l.designacao = text(q, 10);
+                if (!q.value(11).isNull())
+                    l.valorBruto = amountOf(q.value(11).toDouble());
+                l.calculo = q.value(12).toInt();
+                l.family = text(q, 13);
+                l.qtd = q.value(14).toDouble();
+                l.unidade = text(q, 15);
+                l.mapcxaDias = q.value(16).toInt();
+                l.mapcxaObserv = text(q, 17);
+                if (!q.value(18).isNull())
+                    l.valorLiquido = amountOf(q.value(18).toDouble());
+                l.valequip = amountOf(q.value(19).toDouble());
+                l.irsExtra = text(q, 20);
+                l.ano = text(q, 21);
+                l.valNSujeito = amountOf(q.value(22).toDouble());
+            } catch (const Money::RangeError &e) {
+                throw e.within(QStringLiteral("Recibo Nº %1, Transação %2").arg(q.value(0).toInt()).arg(l.trsnro));
+            }
             r->second->lines.push_back(std::move(l));
         }
     }

@@ -391,6 +391,45 @@ TEST(ReceiptRunBounds, ABoundPastTheMoneysRangeIsNoBound)
     }
 }
 
+// A stored amount past the money's range (not a bound) stops the run naming where it lies, and
+// writes the value in the system's number format.
+TEST(ReceiptRunBounds, AStoredAmountPastTheRangeIsRefusedNamingWhereItLies)
+{
+    struct Case
+    {
+        const char *setup;
+        const char *where;
+    };
+    const Case cases[] = {
+        {"UPDATE PARGER SET SALARIO_MINIMO = 123456789012345", "Parâmetros Gerais "},
+        {"UPDATE SQSSALSTANDARD.SINDICATOS SET ESC1VALOR = 123456789012345", "Sindicato 1, ESC1VALOR"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.setup);
+        PayrollCompany c;
+        zz::Database &db = *c.company;
+        c.addEmployee(1, 1, 6000, 0, 1, "E", 1);
+        c.addMovement(1, 1, 1, 0, 0, 0);
+        db.exec(QString::fromLatin1(k.setup));
+        RunRequest rq;
+        rq.date = rq.workingDate = PayrollCompany::kDate;
+        rq.workingDays = 22;
+        rq.estabelFrom = rq.codigoFrom = 1;
+        rq.estabelTo = rq.codigoTo = 9;
+        rq.workingYear = PayrollCompany::kYear;
+        try {
+            runReceipts(db, rq);
+            ADD_FAILURE() << "the run was not refused";
+        } catch (const zz::Error &e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(k.where))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("123.456.789.012.345,00"))) << e.message().toStdString();
+        }
+        QSqlQuery q = db.query(QStringLiteral("SELECT COUNT(*) FROM RECIBOMAS"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
+    }
+}
+
 // A figure past the money's range stops the run before its first batch is written, wherever
 // the employee falls among the batches, and names the employee.
 TEST_F(ReceiptRunTest, AFigurePastTheRangeInALaterBatchWritesNothing)
