@@ -396,7 +396,7 @@ TEST_F(SocialSecurityMap, TheFileNeverGoesOverAFileTheProgramDidNotWrite)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("de outro programa\r\n");
     }
-    const QByteArray databaseBefore = readAll(database);
+    const QByteArray databaseBefore = zz::test::fileStamp(database);
     const QString refused[] = {
         QStringLiteral("X:\\Dados\\%1.db").arg(zz::kDemoCompanyAlias),
         QStringLiteral("X:\\Programas\\Aliases.ini"),
@@ -418,7 +418,7 @@ TEST_F(SocialSecurityMap, TheFileNeverGoesOverAFileTheProgramDidNotWrite)
     EXPECT_EQ(readAll(foreign), QByteArray("de outro programa\r\n"));
     EXPECT_FALSE(QFile::exists(inst.root() + QStringLiteral("/Programas/Novo.txt")));
     if (!zz::test::usePostgres()) {
-        EXPECT_EQ(readAll(database), databaseBefore);
+        EXPECT_EQ(zz::test::fileStamp(database), databaseBefore);
     }
     EXPECT_EQ(company->scalar(QStringLiteral("SELECT count(*) FROM ESTABEL WHERE CODIGO = 3")).toInt(), 1);
 
