@@ -43,7 +43,9 @@ DbCredentials readGeneralCredentials(const QString &libraryPath)
         throw Error(QStringLiteral("A biblioteca de credenciais %1 não foi carregada: a pasta da instalação %2 não "
                                    "existe.")
                         .arg(libraryPath, rootPath));
-    protectInstallationRoot(rootPath);
+    if (protectInstallationRoot(rootPath))
+        qCInfo(zzPlatform).noquote()
+            << QStringLiteral("installation root %1: sticky bit set by its owner").arg(QDir::cleanPath(rootPath));
     const QString real = QFileInfo(libraryPath).canonicalFilePath();
     const QString why = untrustedCodeReason(real, root.st_uid);
     if (!why.isEmpty()) {
@@ -99,8 +101,6 @@ bool protectInstallationRoot(const QString &root, bool administrator)
     }
     if (::chmod(name.constData(), (st.st_mode & 07777) | S_ISVTX) != 0)
         throw Error(QStringLiteral("Não foi possível proteger a pasta %1 (bit de permanência)").arg(root));
-    qCInfo(zzPlatform).noquote()
-        << QStringLiteral("installation root %1: sticky bit set (was %2)").arg(QDir::cleanPath(root), mode);
     return true;
 }
 
