@@ -2,37 +2,50 @@
 
 #include "data/ReadSnapshot.h"
 #include "platform/Log.h"
-#include "platform/SystemError.h"
 
 #include <QAtomicInteger>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include <sys/stat.h>
+
 namespace zz {
 
 namespace {
+QString notADatabase(const AliasTarget &t)
+{
+    return QStringLiteral("O ficheiro %2 do alias %1 não é uma base de dados (está vazio ou danificado).")
+        .arg(t.alias, t.sqliteFile);
+}
+
 QString nextConnectionName(const QString &alias)
 {
     static QAtomicInteger<int> counter;
     return QStringLiteral("zz_%1_%2").arg(alias).arg(counter.fetchAndAddRelaxed(1));
 }
 
-// An SQLite database file starts with this header; an empty or foreign file would
-// otherwise open as a new, empty database and fail later with a misleading error.
-void checkSqliteFile(const AliasTarget &t)
+// The file must be there before SQLite opens it (SQLite would make a new, empty one). Only
+// stat: a descriptor of a database file opened and closed beside SQLite's own drops every
+// POSIX lock the process holds on that file, SQLite's included, and another program would then
+// take itself for the last one and checkpoint and delete the -wal and -shm under us. A file of
+// no bytes opens as a new, empty database and would fail later with a misleading error.
+void checkSqliteFileExists(const AliasTarget &t, bool emptyAllowed)
 {
-    QFile f(t.sqliteFile);
-    if (!QFileInfo(t.sqliteFile).isFile())
+    struct stat st
+    {};
+    if (::stat(QFile::encodeName(t.sqliteFile).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         throw Error(QStringLiteral("Base de dados inexistente para o alias %1: %2").arg(t.alias, t.sqliteFile));
-    if (!f.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Não foi possível abrir a base de dados %1 (%2): %3")
-                        .arg(t.alias, t.sqliteFile, fileErrorText(f)));
-    if (f.read(16) != QByteArray("SQLite format 3", 16))
-        throw Error(QStringLiteral("O ficheiro %2 do alias %1 não é uma base de dados (está vazio ou danificado).")
-                        .arg(t.alias, t.sqliteFile));
+    if (st.st_size == 0 && !emptyAllowed)
+        throw Error(notADatabase(t));
+}
+
+bool isNotADatabase(const QSqlError &e)
+{
+    // SQLITE_NOTADB
+    return e.nativeErrorCode() == QLatin1String("26")
+           || e.databaseText().contains(QLatin1String("not a database"), Qt::CaseInsensitive);
 }
 
 SqlDialect::Backend backendOf(const AliasTarget &t)
@@ -81,13 +94,8 @@ std::unique_ptr<Database> Database::open(const AliasesFile &aliases, const QStri
     if (target.alias != kGeneralAlias && target.alias != kStandardAlias && target.alias != kClockAlias
         && aliases.contains(kClockAlias)) {
         const AliasTarget clock = aliases.target(kClockAlias);
-        if (clock.backend == AliasTarget::Backend::SQLite) {
-            try {
-                checkSqliteFile(clock);
-                attach << clock;
-            } catch (const Error &) {
-            }
-        }
+        if (clock.backend == AliasTarget::Backend::SQLite)
+            attach << clock;
     }
     return open(target, attach, user, password);
 }
@@ -97,19 +105,15 @@ std::unique_ptr<Database> Database::open(const AliasTarget &target, const QList<
 {
     std::unique_ptr<Database> d(new Database(target.alias, backendOf(target)));
     if (target.backend == AliasTarget::Backend::SQLite) {
-        if (state == NewFile) {
-            if (!QFileInfo(target.sqliteFile).isFile())
-                throw Error(QStringLiteral("Base de dados inexistente para o alias %1: %2")
-                                .arg(target.alias, target.sqliteFile));
-        } else {
-            checkSqliteFile(target);
-        }
+        checkSqliteFileExists(target, state == NewFile);
         d->m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->m_name);
         d->m_db.setDatabaseName(target.sqliteFile);
         d->m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         d->m_schema = QStringLiteral("main");
         if (!d->m_db.open())
             d->fail(d->m_db.lastError(), QString(), QStringLiteral("Não foi possível abrir a base de dados"));
+        // The header is read by SQLite itself, with the schema.
+        d->checkSqliteSchema(target, QStringLiteral("main"));
         d->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
         // The default 2 MB page cache is smaller than one month's receipt lines or a map's work
         // rows: a run that rewrites tens of thousands of rows would spill and read pages again.
@@ -117,11 +121,18 @@ std::unique_ptr<Database> Database::open(const AliasTarget &target, const QList<
         for (const AliasTarget &a : attach) {
             if (a.backend != AliasTarget::Backend::SQLite)
                 continue;
-            checkSqliteFile(a);
-            d->exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(checkedIdentifier(a.alias)), {a.sqliteFile});
-            // Another program's database keeps its own journal: nothing here writes to it.
-            if (a.alias != kClockAlias)
-                d->exec(QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(a.alias));
+            // The clock's database is optional: a missing or foreign file leaves it out, and
+            // the run that needs it says so. Another program's database keeps its own
+            // journal: nothing here writes to it.
+            if (a.alias == kClockAlias) {
+                try {
+                    d->attachSqlite(a);
+                } catch (const Error &) {
+                }
+                continue;
+            }
+            d->attachSqlite(a);
+            d->exec(QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(a.alias));
         }
         return d;
     }
@@ -140,6 +151,42 @@ std::unique_ptr<Database> Database::open(const AliasTarget &target, const QList<
     d->exec(QStringLiteral("SET search_path TO %1").arg(d->m_schema));
     d->exec(QStringLiteral("SET client_min_messages TO warning"));
     return d;
+}
+
+void Database::checkSqliteSchema(const AliasTarget &t, const QString &schema)
+{
+    QSqlQuery q(m_db);
+    const QString statement = QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema);
+    if (q.exec(statement))
+        return;
+    if (isNotADatabase(q.lastError())) {
+        qCWarning(lcData).noquote()
+            << QStringLiteral("database %1: %2 is not a database: %3").arg(t.alias, t.sqliteFile, q.lastError().text());
+        throw Error(notADatabase(t));
+    }
+    fail(q.lastError(), statement, QStringLiteral("Não foi possível abrir a base de dados"));
+}
+
+void Database::attachSqlite(const AliasTarget &a)
+{
+    checkSqliteFileExists(a, false);
+    const QString name = checkedIdentifier(a.alias);
+    const QString statement = QStringLiteral("ATTACH DATABASE ? AS %1").arg(name);
+    QSqlQuery q(m_db);
+    q.prepare(statement);
+    q.bindValue(0, a.sqliteFile);
+    if (!q.exec()) {
+        if (isNotADatabase(q.lastError()))
+            throw Error(notADatabase(a));
+        fail(q, statement);
+    }
+    try {
+        checkSqliteSchema(a, name);
+    } catch (const Error &) {
+        QSqlQuery detach(m_db);
+        detach.exec(QStringLiteral("DETACH DATABASE %1").arg(name));
+        throw;
+    }
 }
 
 void Database::fail(const QSqlQuery &q, const QString &statement) const { fail(q.lastError(), statement, QString()); }

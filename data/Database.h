@@ -107,6 +107,12 @@ public:
 
 private:
     Database(const QString &alias, SqlDialect::Backend backend);
+    // An SQLite file's header and schema read through the connection: a file that is not a
+    // database throws zz::Error with the clerk's message.
+    void checkSqliteSchema(const AliasTarget &t, const QString &schema);
+    // ATTACH of another SQLite file under its alias, its schema read; throws as open() does
+    // (the file left detached).
+    void attachSqlite(const AliasTarget &a);
     [[noreturn]] void fail(const QSqlQuery &q, const QString &statement) const;
     [[noreturn]] void fail(const QSqlError &e, const QString &statement, const QString &what) const;
 

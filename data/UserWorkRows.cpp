@@ -226,12 +226,20 @@ void replaceUserRows(Database &db, const QString &user, const std::vector<WorkRo
     std::optional<Transaction> own;
     if (!db.inTransaction())
         own.emplace(db);
+    lockUserRows(db, user);
     for (const WorkRows &t : tables) {
         db.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL = ?").arg(Database::checkedIdentifier(t.table)), {user});
         insertUserRows(db, user, t);
     }
     if (own)
         own->commit();
+}
+
+void lockUserRows(Database &db, const QString &user)
+{
+    if (!db.dialect().isPostgres() || !db.inTransaction())
+        return;
+    db.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(current_schema() || ':UTIL:' || ?))"), {user});
 }
 
 void insertUserRows(Database &db, const QString &user, const WorkRows &t)

@@ -44,6 +44,14 @@ struct WorkRows
 // users' rows are never touched. Table and column names are the caller's own constants.
 void replaceUserRows(Database &db, const QString &user, const std::vector<WorkRows> &tables);
 
+// Taken in the transaction that empties and rebuilds the user's rows, before the first of
+// them is touched, and held until it ends: a second run of the same user (two windows, two
+// workstations) waits for the first to commit, then empties what it wrote. On PostgreSQL each
+// DELETE sees only the rows committed when it started, so two such runs would otherwise both
+// insert the same keys; on SQLite the transaction's write lock already does this, and a call
+// outside a transaction does nothing.
+void lockUserRows(Database &db, const QString &user);
+
 // The rows added to the user's rows of the table, inside the caller's transaction, by the
 // engine's bulk path (values as replaceUserRows takes them); for a run that clears only part
 // of the user's rows itself.

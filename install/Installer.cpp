@@ -113,17 +113,7 @@ void writeTextFile(const QString &path, const QByteArray &text, const FileAccess
 
 // A root the group may write to carries the sticky bit: a member could otherwise rename
 // Programas/ away and put his own, naming code every clerk's program would run.
-void keepEntriesToTheirOwners(const QString &root)
-{
-    const QByteArray name = QFile::encodeName(root);
-    struct stat st
-    {};
-    if (::stat(name.constData(), &st) != 0)
-        throw Error(QStringLiteral("Não foi possível examinar a pasta %1").arg(root));
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX)
-        && ::chmod(name.constData(), (st.st_mode & 07777) | S_ISVTX) != 0)
-        throw Error(QStringLiteral("Não foi possível proteger a pasta %1 (bit de permanência)").arg(root));
-}
+void keepEntriesToTheirOwners(const QString &root) { protectInstallationRoot(root, true); }
 
 void checkNothingThere(const InstallOptions &o, const QStringList &aliases)
 {
@@ -236,6 +226,19 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
 }
 
 } // namespace
+
+QString fixInstallationPermissions(const QString &root)
+{
+    if (!QFileInfo(AliasesFile::defaultPath(root)).isFile())
+        throw Error(QStringLiteral("Não há nenhuma instalação em %1 (falta %2); nada foi alterado.")
+                        .arg(root, AliasesFile::defaultPath(root)));
+    if (protectInstallationRoot(root, true))
+        return QStringLiteral("A pasta da instalação %1 está corrigida: os membros do grupo já não podem mudar o "
+                              "nome do que lá está.")
+            .arg(QDir::cleanPath(root));
+    return QStringLiteral("A pasta da instalação %1 já estava protegida; nada foi alterado.")
+        .arg(QDir::cleanPath(root));
+}
 
 QString defaultComputerName()
 {

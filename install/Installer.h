@@ -31,6 +31,12 @@ inline const QString kDemoCompanyAlias = QStringLiteral("SQSSALEMP0001");
 // what was created (files, folders, schemas) and throws zz::Error with the cause.
 void createInstallation(const InstallOptions &options);
 
+// Mends the permissions of an existing installation made by an earlier installer: a root the
+// group may write to gets the sticky bit (by its owner or the system's administrator). Returns
+// what was done, in words; throws zz::Error when the folder holds no installation or may not
+// be changed by whoever runs it.
+QString fixInstallationPermissions(const QString &root);
+
 // This machine's name as the computer file holds it (at most 30 characters).
 QString defaultComputerName();
 

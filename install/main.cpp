@@ -1,5 +1,6 @@
 // zz-install: creates a new installation under the root folder.
 #include "install/Installer.h"
+#include "platform/Credentials.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 
@@ -36,8 +37,23 @@ int main(int argc, char **argv)
         QStringLiteral("Share the installation's files with this local group (files 0660, folders "
                        "2770; Programas/ 0640 and 2750); by default only their owner may read them."),
         QStringLiteral("name"));
-    p.addOptions({rootOpt, demoOpt, pgOpt, libOpt, compOpt, userOpt, groupOpt});
+    QCommandLineOption fixOpt(
+        zz::kFixPermissionsOption.mid(2),
+        QStringLiteral("Mend an existing installation made by an earlier version: give a root the group may write to "
+                       "the sticky bit (run by its owner or root). Nothing else is created or changed."));
+    p.addOptions({rootOpt, demoOpt, pgOpt, libOpt, compOpt, userOpt, groupOpt, fixOpt});
     p.process(app);
+
+    if (p.isSet(fixOpt)) {
+        const QString root = p.isSet(rootOpt) ? p.value(rootOpt) : zz::rootFolder();
+        try {
+            std::printf("%s\n", zz::fixInstallationPermissions(root).toLocal8Bit().constData());
+        } catch (const zz::Error &e) {
+            std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+            return 1;
+        }
+        return 0;
+    }
 
     zz::InstallOptions o;
     o.root = p.isSet(rootOpt) ? p.value(rootOpt) : zz::rootFolder();

@@ -43,6 +43,9 @@ DbCredentials readGeneralCredentials(const QString &libraryPath)
         throw Error(QStringLiteral("A biblioteca de credenciais %1 não foi carregada: a pasta da instalação %2 não "
                                    "existe.")
                         .arg(libraryPath, rootPath));
+    if (protectInstallationRoot(rootPath))
+        qCInfo(zzPlatform).noquote()
+            << QStringLiteral("installation root %1: sticky bit set by its owner").arg(QDir::cleanPath(rootPath));
     const QString real = QFileInfo(libraryPath).canonicalFilePath();
     const QString why = untrustedCodeReason(real, root.st_uid);
     if (!why.isEmpty()) {
@@ -74,6 +77,31 @@ DbCredentials readGeneralCredentials(const QString &libraryPath)
         throw Error(why);
     }
     return DbCredentials{userText, passText};
+}
+
+bool protectInstallationRoot(const QString &root, bool administrator)
+{
+    const QByteArray name = QFile::encodeName(root);
+    struct stat st
+    {};
+    if (::stat(name.constData(), &st) != 0)
+        throw Error(QStringLiteral("Não foi possível examinar a pasta da instalação %1").arg(root));
+    if (!(st.st_mode & (S_IWGRP | S_IWOTH)) || (st.st_mode & S_ISVTX))
+        return false;
+    const QString mode = QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    const uid_t me = ::geteuid();
+    if (me != st.st_uid && !(administrator && me == 0)) {
+        const QString text =
+            QStringLiteral("A pasta da instalação %1 (permissões %2) deixa os membros do grupo mudar o nome do que lá "
+                           "está, como a pasta Programas: o programa não arranca assim. O dono da instalação deve "
+                           "corrigi-la com: zz-install %3 --root %1")
+                .arg(QDir::cleanPath(root), mode, kFixPermissionsOption);
+        qCWarning(zzPlatform).noquote() << text;
+        throw Error(text);
+    }
+    if (::chmod(name.constData(), (st.st_mode & 07777) | S_ISVTX) != 0)
+        throw Error(QStringLiteral("Não foi possível proteger a pasta %1 (bit de permanência)").arg(root));
+    return true;
 }
 
 QString untrustedCodeReason(const QString &path, uid_t owner)

@@ -23,6 +23,16 @@ DbCredentials readGeneralCredentials(const QString &libraryPath);
 // passes only with the sticky bit, which keeps them from renaming what they do not own.
 QString untrustedCodeReason(const QString &path, uid_t owner);
 
+// The command that mends an installation's root (see protectInstallationRoot).
+inline const QString kFixPermissionsOption = QStringLiteral("--fix-permissions");
+
+// A root the group (or anyone) may write to must carry the sticky bit, or a member could rename
+// Programas/ away and put his own (aliases, settings, credentials): installations shared before
+// the installer set it kept a 2770 root. Run by the root folder's owner (or by the system's
+// administrator when `administrator`), the bit is set; anyone else gets zz::Error naming the
+// command that mends it. True when the bit was set now; nothing is changed on a safe root.
+bool protectInstallationRoot(const QString &root, bool administrator = false);
+
 // The credentials file the default library reads, and the writer the installer uses
 // (mode 0600, created that way so the secret is never readable by others).
 QString credentialsFilePath(const QString &root);

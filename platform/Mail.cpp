@@ -1,6 +1,7 @@
 #include "platform/Mail.h"
 
 #include "platform/CurlInit.h"
+#include "platform/HeldFiles.h"
 #include "platform/Settings.h"
 
 #include <QDateTime>
@@ -217,6 +218,9 @@ QString send(const SmtpServer &server, const Message &m)
     check(curl_mime_type(text, "text/plain; charset=UTF-8"));
     check(curl_mime_encoder(text, "quoted-printable"));
     for (const QString &path : m.attachments) {
+        // A database the program holds open is never read beside SQLite (its locks would go).
+        if (heldOpenHere(path))
+            return QStringLiteral("O ficheiro %1 é uma base de dados que o programa tem aberta").arg(path);
         curl_mimepart *part = curl_mime_addpart(handle.mime);
         if (!part)
             return QStringLiteral("Memória insuficiente");

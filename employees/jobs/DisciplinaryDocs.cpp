@@ -2,6 +2,7 @@
 
 #include "employees/store/DisciplinaryDocsStore.h"
 #include "platform/Error.h"
+#include "platform/HeldFiles.h"
 #include "platform/Paths.h"
 #include "platform/SystemError.h"
 
@@ -32,6 +33,7 @@ DisciplinaryDocument attachDocument(Database &company, const QString &folder, co
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         throw Error(QStringLiteral("A pasta dos documentos dos funcionários não existe : ") + folder);
+    refuseHeldFile(sourceFile);
     QFile source(sourceFile);
     if (!source.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Não foi possível ler o ficheiro : ") + sourceFile + QStringLiteral(" (")

@@ -2,6 +2,7 @@
 
 #include "employees/store/EmployeePhotoFilesStore.h"
 #include "platform/Error.h"
+#include "platform/HeldFiles.h"
 #include "platform/SystemError.h"
 #include "shell/core/PhotoFiles.h"
 #include "shell/store/EmployeePhotoStore.h"
@@ -74,6 +75,7 @@ QString copyPhotoFile(Database &company, const QString &pathFoto, int empresa, i
                       const QString &picked)
 {
     const QFileInfo info(picked);
+    refuseHeldFile(picked);
     QFile in(picked);
     if (!info.isFile() || !in.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Não foi possível ler o ficheiro : ") + picked);

@@ -146,6 +146,7 @@ QList<MonthFigures> employeeMonths(Database &company, const QString &user, const
 
 void replaceChartPoints(Database &company, const QString &user, const QString &name, const QMap<int, double> &points)
 {
+    lockUserRows(company, user);
     company.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL = ? AND PROGRAMA = ?").arg(name), {user, kConsultProgram});
     for (auto it = points.cbegin(); it != points.cend(); ++it)
         company.exec(QStringLiteral("INSERT INTO %1 (UTIL, PROGRAMA, SEQUENCIA, LEGENDA, VALOR) VALUES (?, ?, ?, ?, ?)")

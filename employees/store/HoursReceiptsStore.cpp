@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/SqlDialect.h"
+#include "data/UserWorkRows.h"
 #include "platform/Error.h"
 
 #include <QSqlQuery>
@@ -323,6 +324,7 @@ QList<int> hoursReceiptsToPrint(Database &company, const HoursReceiptRange &rang
 int writeHoursPrintRows(Database &company, const QString &util, const QList<int> &receipts, const QStringList &captions)
 {
     Transaction tc(company);
+    lockUserRows(company, util);
     company.exec(QStringLiteral("DELETE FROM BNCHORAS_IMPR WHERE UTIL = ?"), {util});
     QSqlQuery ins = company.prepare(QStringLiteral("INSERT INTO BNCHORAS_IMPR (DOCNRO, UTIL, VIA) VALUES (?, ?, ?)"));
     int n = 0;

@@ -12,6 +12,7 @@ int buildSalarySimulation(Database &company, const QString &util, int vencBase, 
     // A database made before the simulation rows were kept per user gets the column first.
     ensureUserKey(company, QStringLiteral("SIMULAFUNC"), {QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")});
     Transaction tx(company);
+    lockUserRows(company, util);
     company.exec(QStringLiteral("DELETE FROM SIMULAFUNC WHERE UTIL = ?"), {util});
     QString sql = QStringLiteral("INSERT INTO SIMULAFUNC (UTIL, ESTABEL, CODIGO, NOME, TIPOFUNC, VALOR) "
                                  "SELECT ?, F.ESTABEL, F.CODIGO, F.NOME, F.TIPOFUNC, X.VALOR FROM FUNC F "

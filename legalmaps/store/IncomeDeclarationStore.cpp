@@ -39,6 +39,7 @@ void replaceIncomeDeclarationRows(Database &company, const QString &user, const 
         written.rows.push_back({year, t.estabel, t.funcnro, money(t.incidence), money(t.irs), money(t.caixa),
                                 money(t.sindicato), money(t.surtax)});
     Transaction tx(company);
+    lockUserRows(company, user);
     company.exec(QStringLiteral("DELETE FROM DECLREND WHERE UTIL = ? AND ANO = ?"), {user, year});
     insertUserRows(company, user, written);
     tx.commit();

@@ -2,6 +2,7 @@
 
 #include "data/BulkSql.h"
 #include "data/Database.h"
+#include "data/UserWorkRows.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -45,6 +46,7 @@ int baseSalaryTransaction(Database &company, const QString &year)
 
 void replaceWorkerRows(Database &db, WorkerRowTexts &t, const std::vector<const WorkerRow *> &rows)
 {
+    lockUserRows(db, t.user);
     db.exec(QStringLiteral("DELETE FROM MAPASEGR2 WHERE UTIL = ?"), {t.user});
     sqlite3 *h = sqliteHandle(db);
     // The texts bound stay alive until the statement runs.
@@ -108,6 +110,7 @@ void replaceWorkerRows(Database &db, WorkerRowTexts &t, const std::vector<const 
 
 WorkerRowCopy::WorkerRowCopy(Database &db, WorkerRowTexts &texts) : m_texts(texts)
 {
+    lockUserRows(db, texts.user);
     db.exec(QStringLiteral("DELETE FROM MAPASEGR2 WHERE UTIL = ?"), {texts.user});
     m_copy = std::make_unique<PgCopy>(pgHandle(db),
                                       QStringLiteral("COPY MAPASEGR2 (%1) FROM STDIN").arg(kWorkerColumns), true);

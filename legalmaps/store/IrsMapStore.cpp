@@ -71,6 +71,7 @@ void replaceIrsMapRows(Database &company, const QString &user, const QString &ye
         written.rows.push_back(std::move(values));
     }
     Transaction tx(company);
+    lockUserRows(company, user);
     company.exec(QStringLiteral("DELETE FROM IRSMAS WHERE UTIL = ? AND ANO = ?"), {user, year});
     insertUserRows(company, user, written);
     tx.commit();

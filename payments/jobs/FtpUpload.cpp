@@ -1,6 +1,7 @@
 #include "payments/jobs/FtpUpload.h"
 
 #include "platform/CurlInit.h"
+#include "platform/HeldFiles.h"
 #include "platform/SystemError.h"
 
 #include <QDir>
@@ -128,6 +129,9 @@ QString ftpUpload(const FtpSettings &s, const QString &localFile, const QString 
     url.setPath(QLatin1Char('/') + folder + name);
     const QString shown = url.toDisplayString();
 
+    // A database the program holds open is never read beside SQLite (its locks would go).
+    if (heldOpenHere(localFile))
+        return QStringLiteral("O ficheiro %1 é uma base de dados que o programa tem aberta").arg(localFile);
     FILE *in = std::fopen(QFile::encodeName(localFile).constData(), "rb");
     if (!in)
         return QStringLiteral("Não foi possível abrir %1").arg(localFile);

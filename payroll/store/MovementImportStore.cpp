@@ -1,11 +1,13 @@
 #include "payroll/store/MovementImportStore.h"
 
 #include "data/Database.h"
+#include "data/UserWorkRows.h"
 
 namespace zz::payroll {
 
 WorkRowsWriter::WorkRowsWriter(Database &company, const QString &user) : m_company(company), m_user(user)
 {
+    lockUserRows(company, user);
     company.exec(QStringLiteral("DELETE FROM WORKRECMOVIM WHERE UTIL = ?"), {user});
     m_insert = company.prepare(QStringLiteral("INSERT INTO WORKRECMOVIM (UTIL, ESTABEL, FUNCNRO, TRSNRO, MAPCXADIAS, "
                                               "HORAS, DIAS, VALOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));

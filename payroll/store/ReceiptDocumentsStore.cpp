@@ -1,6 +1,7 @@
 #include "payroll/store/ReceiptDocumentsStore.h"
 
 #include "data/Database.h"
+#include "data/UserWorkRows.h"
 #include "platform/Format.h"
 
 #include <QSqlQuery>
@@ -146,6 +147,7 @@ int writePrintRows(Database &company, const QString &util, const std::vector<Clo
 {
     const std::vector<PrintRow> rows = printRowsFor(receipts, captions, liberals);
     zz::Transaction t(company);
+    lockUserRows(company, util);
     deletePrintRows(company, util);
     for (const PrintRow &r : rows)
         company.exec(QStringLiteral("INSERT INTO RECIBOIMPR (DOCNRO, UTIL, VIA) VALUES (?, ?, ?)"),

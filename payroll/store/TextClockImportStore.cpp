@@ -5,6 +5,7 @@
 #include "payroll/store/ClockParametersStore.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
+#include "platform/HeldFiles.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -33,6 +34,7 @@ void ensureImportLog(Database &company)
 
 QByteArray readClockFile(const QString &path, ReadBudget &budget)
 {
+    refuseHeldFile(path);
     QFile f(path);
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
         throw Error(kMsgFicheiroInexistente + path);

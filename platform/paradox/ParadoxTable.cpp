@@ -2,6 +2,7 @@
 
 #include "platform/BoundedRun.h"
 #include "platform/Error.h"
+#include "platform/HeldFiles.h"
 #include "platform/ReadLimits.h"
 
 #include <QDataStream>
@@ -143,6 +144,8 @@ int fieldLength(int type)
 
 QString ParadoxTable::check(const QString &path)
 {
+    if (heldOpenHere(path))
+        return QStringLiteral("é uma base de dados que o programa tem aberta");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("o ficheiro não existe ou não pode ser aberto");
@@ -269,6 +272,8 @@ ParadoxTable ParadoxTable::read(const QString &path, ReadLimits limits)
 {
     if (!QFileInfo(path).isFile())
         refuse(path, QStringLiteral("o ficheiro não existe"), {});
+    if (heldOpenHere(path))
+        refuse(path, QStringLiteral("é uma base de dados que o programa tem aberta"), {});
     // pxlib trusts the file: it is read in a child process, bounded, and only after the
     // file's structure has been checked.
     const QByteArray answer =

@@ -1,6 +1,7 @@
 #include "platform/report/Output.h"
 
 #include "platform/Error.h"
+#include "platform/HeldFiles.h"
 #include "platform/report/Fonts.h"
 #include "platform/spreadsheet/XlsxFile.h"
 
@@ -41,6 +42,8 @@ int alignFlags(const TextStyle &s)
 
 void writeFile(const QString &path, const QByteArray &data)
 {
+    // Never in place of a database the program has open.
+    refuseHeldFile(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
         throw Error(QStringLiteral("Não foi possível gravar o ficheiro %1").arg(path));
@@ -112,6 +115,7 @@ void paintPage(QPainter &painter, const Page &page, double d)
 
 void writePdf(const PageModel &model, const QString &path)
 {
+    refuseHeldFile(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Não foi possível gravar o ficheiro %1").arg(path));

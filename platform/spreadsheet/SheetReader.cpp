@@ -3,6 +3,7 @@
 #include "platform/BoundedRun.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
+#include "platform/HeldFiles.h"
 #include "platform/ReadLimits.h"
 #include "platform/Windows1252.h"
 
@@ -243,6 +244,7 @@ bool Sheet::isNumber(int row, int column) const
 
 Sheet Sheet::read(const QString &path, ReadLimits limits)
 {
+    refuseHeldFile(path);
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xlsm"))
         return readXlsx(path, limits);

@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/XlsxFile.h"
 
 #include "platform/Error.h"
+#include "platform/HeldFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,8 @@ namespace zz::spreadsheet {
 
 XlsxFile::XlsxFile(const QString &path) : m_path(path)
 {
+    // Never in place of a database the program has open.
+    refuseHeldFile(path);
     const QFileInfo info(path);
     QTemporaryFile reserve(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName()
                            + QStringLiteral("-XXXXXX.xlsx"));

@@ -104,6 +104,7 @@ void writeFamilySaldos(Database &db, const QString &user, const FamilyTotals &to
                                                                       {"Complem.", Family::CP},
                                                                       {"Outros", Family::OU}}};
     Transaction t(db);
+    lockUserRows(db, user);
     db.exec(QStringLiteral("DELETE FROM SALDOS WHERE UTIL = ? AND PROGRAMA = ?"), {user, kProgram});
     QSqlQuery insert = db.prepare(
         QStringLiteral("INSERT INTO SALDOS (UTIL, PROGRAMA, SEQUENCIA, LEGENDA, VALOR) VALUES (?, ?, ?, ?, ?)"));

@@ -1,5 +1,13 @@
 #include "data/Database.h"
+#include "platform/HeldFiles.h"
+#include "platform/paradox/ParadoxTable.h"
+#include "platform/spreadsheet/SheetReader.h"
 #include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -78,4 +86,109 @@ TEST(Database, ErrorsAreReportedWithTheAlias)
     }
     EXPECT_THROW(inst.open(QStringLiteral("SQSNADA")), zz::Error);
     EXPECT_THROW(zz::Database::checkedIdentifier(QStringLiteral("a; DROP SCHEMA x")), zz::Error);
+}
+
+// A missing, empty or foreign file is named with the alias, whether it is the connection's own
+// or an attached one, and the file is left as it was; the clock's database is only left out.
+TEST(Database, AFileThatIsNoDatabaseIsRefusedByName)
+{
+    if (zz::test::usePostgres())
+        GTEST_SKIP() << "SQLite files";
+    Installation inst;
+    const zz::AliasesFile aliases = inst.aliases();
+    const QString general = aliases.target(zz::kGeneralAlias).sqliteFile;
+    const struct
+    {
+        const char *what;
+        QByteArray contents; // what the general database's file is made to hold; null: removed
+        const char *message;
+    } cases[] = {
+        {"removed", QByteArray(), "Base de dados inexistente para o alias QARNGERAL: %1"},
+        {"empty", QByteArray(""), "O ficheiro %1 do alias QARNGERAL não é uma base de dados"},
+        {"text", QByteArray("isto não é uma base de dados, é um texto bastante comprido para o cabeçalho\n"),
+         "O ficheiro %1 do alias QARNGERAL não é uma base de dados"},
+    };
+    const QString kept = general + QStringLiteral(".guardado");
+    ASSERT_TRUE(QFile::rename(general, kept));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(general);
+        if (!c.contents.isNull()) {
+            QFile f(general);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.contents);
+        }
+        const QString expected = QString::fromUtf8(c.message).arg(general);
+        // Its own connection, and attached to the company's.
+        for (const QString &alias : {zz::kGeneralAlias, zz::kDemoCompanyAlias}) {
+            try {
+                inst.open(alias);
+                ADD_FAILURE() << alias.toStdString() << " opened";
+            } catch (const zz::Error &e) {
+                EXPECT_TRUE(e.message().startsWith(expected)) << e.message().toStdString();
+            }
+        }
+        if (c.contents.isNull()) {
+            EXPECT_FALSE(QFileInfo::exists(general)) << "SQLite made a new file";
+        } else {
+            QFile f(general);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), c.contents);
+        }
+    }
+    QFile::remove(general);
+    ASSERT_TRUE(QFile::rename(kept, general));
+
+    // The clock's file, foreign: the company opens without it.
+    const QString clock = QDir(inst.root()).filePath(QStringLiteral("Dados/VESKOR.db"));
+    {
+        QFile f(clock);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    zz::AliasTarget target = aliases.target(zz::kDemoCompanyAlias);
+    zz::AliasTarget clockTarget = target;
+    clockTarget.alias = zz::kClockAlias;
+    clockTarget.sqliteFile = clock;
+    auto company = zz::Database::open(target, {aliases.target(zz::kGeneralAlias), clockTarget});
+    QSqlQuery q = company->query(QStringLiteral("PRAGMA database_list"));
+    QStringList names;
+    while (q.next())
+        names << q.value(1).toString();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("main"), QStringLiteral("QARNGERAL")}));
+    EXPECT_EQ(company->scalar(QStringLiteral("SELECT count(*) FROM QARNGERAL.EMPRESAS")).toInt(), 1);
+}
+
+// A file the clerk picks for an import is never one the program holds open (closing a second
+// descriptor of it would drop SQLite's locks): it is refused before it is opened.
+TEST(Database, AFileTheClerkPicksIsNeverADatabaseTheProgramHolds)
+{
+    if (zz::test::usePostgres())
+        GTEST_SKIP() << "SQLite files";
+    Installation inst;
+    auto company = inst.company();
+    company->exec(QStringLiteral("UPDATE UTILIZADORES SET LOGGERAL = 'N'"));
+    const QString file = inst.aliases().target(zz::kDemoCompanyAlias).sqliteFile;
+    const QString general = inst.aliases().target(zz::kGeneralAlias).sqliteFile;
+    for (const QString &held : {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm"), general}) {
+        SCOPED_TRACE(held.toStdString());
+        EXPECT_TRUE(zz::heldOpenHere(held));
+        try {
+            zz::spreadsheet::Sheet::read(held);
+            ADD_FAILURE() << "read";
+        } catch (const zz::Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("base de dados que o programa tem aberta")))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(zz::ParadoxTable::check(held), QStringLiteral("é uma base de dados que o programa tem aberta"));
+    }
+    // Another file of the same name elsewhere is read as usual.
+    const QString other = QDir(inst.root()).filePath(QStringLiteral("QARNGERAL.db"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("curto");
+    }
+    EXPECT_FALSE(zz::heldOpenHere(other));
+    EXPECT_EQ(zz::ParadoxTable::check(other), QStringLiteral("não é uma tabela Paradox"));
 }

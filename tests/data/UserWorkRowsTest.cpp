@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <latch>
+#include <thread>
+
 using zz::test::Installation;
 
 namespace {
@@ -203,5 +207,45 @@ TEST(UserWorkRows, AnOlderTableKeyedWithoutTheUserIsKeyedByHim)
         zz::replaceUserRows(*db, QStringLiteral("ANA"), {month});
         zz::replaceUserRows(*db, QStringLiteral("RUI"), {month});
         EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM SEGUROMAS WHERE UTIL IN ('ANA', 'RUI')")).toInt(), 2);
+    }
+}
+
+// One user's run twice at once (two windows, two workstations), each on a connection of its
+// own: the second waits for the first and its rows replace the first's whole, on both backends.
+TEST(UserWorkRows, OneUserTwiceAtOnceEndsWithOneRunsRows)
+{
+    Installation inst(true);
+    auto first = inst.company();
+    auto second = inst.company();
+    zz::Database *dbs[] = {first.get(), second.get()};
+    std::vector<QVariantList> rows[2];
+    QStringList expected[2];
+    for (int run = 0; run < 2; ++run)
+        for (int regime = 1; regime <= 300; ++regime) {
+            rows[run].push_back({QStringLiteral("111"), regime, double(run + 1)});
+            expected[run] << QStringLiteral("111/%1/%2").arg(regime).arg(run + 1);
+        }
+    std::sort(expected[0].begin(), expected[0].end());
+    std::sort(expected[1].begin(), expected[1].end());
+    for (int trial = 0; trial < 15; ++trial) {
+        SCOPED_TRACE(trial);
+        std::latch start(2);
+        QString failures[2];
+        auto run = [&](int i) {
+            try {
+                start.arrive_and_wait();
+                zz::replaceUserRows(*dbs[i], QStringLiteral("ANA"), {regimes(rows[i])});
+            } catch (const zz::Error &e) {
+                failures[i] = e.message();
+            }
+        };
+        std::thread a(run, 0), b(run, 1);
+        a.join();
+        b.join();
+        for (const QString &f : failures)
+            EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+        QStringList now = rowsOf(*first, QStringLiteral("ANA"));
+        std::sort(now.begin(), now.end());
+        EXPECT_TRUE(now == expected[0] || now == expected[1]) << now.size() << " rows";
     }
 }

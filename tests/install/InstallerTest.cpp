@@ -9,6 +9,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -266,6 +267,74 @@ TEST(Installer, AMemberOfTheGroupCannotPutHisOwnProgramsFolderInPlace)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no such clerk, 11: no folder of his own, 12: Programas/ moved";
     EXPECT_TRUE(QFileInfo(QFile::decodeName(programs)).isDir());
+}
+
+// An installation shared by an earlier installer keeps a root the group may write to without
+// the sticky bit (2770): its owner's program sets the bit at start, anyone else's refuses to
+// start and names the command that mends it, and that command does.
+TEST(Installer, AnOlderSharedRootIsMendedByItsOwnerOrTheCommand)
+{
+    const struct group *users = ::getgrnam("users");
+    if (!users)
+        GTEST_SKIP() << "no group 'users' on this machine";
+    QTemporaryDir dir;
+    zz::InstallOptions o;
+    o.root = dir.filePath(QStringLiteral("Partilhada"));
+    o.group = QStringLiteral("users");
+    o.credentialsLibrary = QStringLiteral(ZZ_CREDENTIALS_LIBRARY);
+    std::unique_ptr<zz::test::TempPgDatabase> pg;
+    if (zz::test::usePostgres()) {
+        pg = std::make_unique<zz::test::TempPgDatabase>();
+        o.postgres = pg->options();
+    }
+    zz::createInstallation(o);
+    const QByteArray root = QFile::encodeName(o.root);
+    const auto mode = [&] {
+        struct stat st
+        {};
+        EXPECT_EQ(::stat(root.constData(), &st), 0);
+        return st.st_mode & 07777;
+    };
+    const auto asTheOldInstallerMadeIt = [&] { ASSERT_EQ(::chmod(root.constData(), 02770), 0); };
+    zz::test::ScopedEnv env("VELQUARISEN_ROOT", o.root.toUtf8());
+
+    // The owner's program starts and mends it.
+    asTheOldInstallerMadeIt();
+    EXPECT_NO_THROW(zz::readGeneralCredentials(o.credentialsLibrary));
+    EXPECT_EQ(mode(), 03770u);
+
+    // Anyone else's program refuses to start, naming the command; nothing is changed.
+    const QString command = QStringLiteral("zz-install --fix-permissions --root %1").arg(o.root);
+    if (::geteuid() == 0) {
+        asTheOldInstallerMadeIt();
+        ASSERT_EQ(::chown(root.constData(), 4242, gid_t(-1)), 0);
+        try {
+            zz::readGeneralCredentials(o.credentialsLibrary);
+            ADD_FAILURE() << "started";
+        } catch (const zz::Error &e) {
+            EXPECT_TRUE(e.message().contains(command)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("2770"))) << e.message().toStdString();
+        }
+        EXPECT_EQ(mode(), 02770u);
+        // The command, run by the system's administrator for the owner.
+        EXPECT_TRUE(zz::fixInstallationPermissions(o.root).contains(QStringLiteral("corrigida")));
+        EXPECT_EQ(mode(), 03770u);
+        ASSERT_EQ(::chown(root.constData(), ::geteuid(), gid_t(-1)), 0);
+    }
+
+    // The command by the owner; again, it has nothing to do.
+    asTheOldInstallerMadeIt();
+    EXPECT_TRUE(zz::fixInstallationPermissions(o.root).contains(QStringLiteral("corrigida")));
+    EXPECT_EQ(mode(), 03770u);
+    EXPECT_TRUE(zz::fixInstallationPermissions(o.root).contains(QStringLiteral("já estava protegida")));
+    EXPECT_EQ(mode(), 03770u);
+
+    // A folder without an installation is left alone.
+    const QString empty = dir.filePath(QStringLiteral("Vazia"));
+    ASSERT_TRUE(QDir().mkpath(empty));
+    ASSERT_EQ(::chmod(QFile::encodeName(empty).constData(), 02770), 0);
+    EXPECT_THROW(zz::fixInstallationPermissions(empty), zz::Error);
+    EXPECT_EQ(QFileInfo(empty).permissions() & QFileDevice::WriteGroup, QFileDevice::WriteGroup);
 }
 
 TEST(Installer, AFailedInstallationUndoesItselfAndCanRunAgain)

@@ -1,4 +1,5 @@
 #include "legalmaps/jobs/SocialSecurityMap.h"
+#include "data/OperationLock.h"
 #include "install/Installer.h"
 #include "legalmaps/store/SocialSecurityMapStore.h"
 #include "platform/Error.h"
@@ -396,7 +397,7 @@ TEST_F(SocialSecurityMap, TheFileNeverGoesOverAFileTheProgramDidNotWrite)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("de outro programa\r\n");
     }
-    const QByteArray databaseBefore = readAll(database);
+    const QByteArray databaseBefore = zz::test::fileStamp(database);
     const QString refused[] = {
         QStringLiteral("X:\\Dados\\%1.db").arg(zz::kDemoCompanyAlias),
         QStringLiteral("X:\\Programas\\Aliases.ini"),
@@ -418,7 +419,7 @@ TEST_F(SocialSecurityMap, TheFileNeverGoesOverAFileTheProgramDidNotWrite)
     EXPECT_EQ(readAll(foreign), QByteArray("de outro programa\r\n"));
     EXPECT_FALSE(QFile::exists(inst.root() + QStringLiteral("/Programas/Novo.txt")));
     if (!zz::test::usePostgres()) {
-        EXPECT_EQ(readAll(database), databaseBefore);
+        EXPECT_EQ(zz::test::fileStamp(database), databaseBefore);
     }
     EXPECT_EQ(company->scalar(QStringLiteral("SELECT count(*) FROM ESTABEL WHERE CODIGO = 3")).toInt(), 1);
 
@@ -468,6 +469,44 @@ TEST_F(SocialSecurityMap, TwoClerksAtOnceBothFinishOneAfterTheOther)
         EXPECT_EQ(failures[1], QString());
         EXPECT_EQ(workers(QStringLiteral("ANA")), anaRows);
         EXPECT_EQ(workers(QStringLiteral("RUI")), ruiRows);
+    }
+}
+
+// The same clerk twice at once (two windows, or two workstations with one user): the second
+// run waits for the first, or is told the run is under way elsewhere; never a duplicate key.
+TEST_F(SocialSecurityMap, OneClerkTwiceAtOnceEndsWithOneMap)
+{
+    ana();
+    for (int codigo = 100; codigo < 160; ++codigo) {
+        addWorker(3, codigo, QStringLiteral("Trabalhador %1").arg(codigo));
+        addLine(addReceipt(3, codigo), 1, 500 + codigo, 0);
+    }
+    ASSERT_TRUE(run().complete());
+    const QStringList alone = workers();
+    const QStringList aloneRegimes = regimes();
+    ASSERT_GE(alone.size(), 61);
+    for (int trial = 0; trial < 15; ++trial) {
+        SCOPED_TRACE(trial);
+        std::latch start(2);
+        QString failures[2];
+        auto clerk = [&](int i) {
+            try {
+                auto db = inst.company();
+                start.arrive_and_wait();
+                const SocialSecurityRun r = runSocialSecurityMap(*db, request());
+                if (!r.complete())
+                    failures[i] = r.problems.join(QLatin1Char(';'));
+            } catch (const zz::Error &e) {
+                failures[i] = e.message();
+            }
+        };
+        std::thread a(clerk, 0), b(clerk, 1);
+        a.join();
+        b.join();
+        for (const QString &f : failures)
+            EXPECT_TRUE(f.isEmpty() || f == zz::kOperationElsewhere) << f.toStdString();
+        EXPECT_EQ(workers(), alone);
+        EXPECT_EQ(regimes(), aloneRegimes);
     }
 }
 

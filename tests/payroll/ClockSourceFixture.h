@@ -6,7 +6,6 @@
 
 #include "tests/support/TestEnv.h"
 
-#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -104,13 +103,8 @@ public:
             q.addBindValue(v);
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }
-    QByteArray digest() const
-    {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-    }
+    // What changes when the file is written (read by stat: the file is open in this process).
+    QByteArray digest() const { return fileStamp(file); }
 
     QString file;
 

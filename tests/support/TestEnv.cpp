@@ -4,9 +4,12 @@
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
+#include <QFile>
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace zz::test {
 
@@ -16,6 +19,23 @@ bool usePostgres()
 }
 
 QString backendName() { return usePostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"); }
+
+QByteArray fileStamp(const QString &path)
+{
+    struct stat st
+    {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return QStringLiteral("%1:%2:%3:%4.%5:%6.%7")
+        .arg(st.st_dev)
+        .arg(st.st_ino)
+        .arg(st.st_size)
+        .arg(st.st_mtim.tv_sec)
+        .arg(st.st_mtim.tv_nsec)
+        .arg(st.st_ctim.tv_sec)
+        .arg(st.st_ctim.tv_nsec)
+        .toLatin1();
+}
 
 namespace {
 QString serverOptions(const QString &dbname)

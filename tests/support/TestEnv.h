@@ -54,6 +54,11 @@ private:
     InstallOptions m_options;
 };
 
+// A file as stat sees it (device, inode, size, change times): a write or a replacement changes
+// it. Nothing is opened: a descriptor of a database file closed beside SQLite's own would drop
+// the process's locks on it. Empty when the file is missing.
+QByteArray fileStamp(const QString &path);
+
 // Sets an environment variable for one scope and restores it.
 class ScopedEnv
 {

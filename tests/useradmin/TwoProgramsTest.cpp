@@ -1,19 +1,30 @@
 // Brenholt and Zazizezi on one installation: the rights Brenholt writes are the ones
-// Zazizezi's next session start reads.
+// Zazizezi's next session start reads; on SQLite, another process opening, writing and closing
+// the same files leaves Zazizezi's journal and writes in place.
 #include "data/Dataset.h"
 #include "data/Session.h"
+#include "data/UnitDtDatabase.h"
+#include "data/UserWorkRows.h"
 #include "data/ui/DatasetModel.h"
+#include "platform/Paths.h"
 #include "shell/jobs/Rights.h"
 #include "shell/jobs/SessionStart.h"
 #include "shell/ui/MainWindow.h"
 #include "tables/ui/TablesCommands.h"
 #include "tests/useradmin/UserAdminFixture.h"
+#include "useradmin/jobs/CompanyLogin.h"
 #include "useradmin/store/UserStore.h"
 #include "useradmin/ui/UserAdminMainWindow.h"
 #include "useradmin/ui/UserRightsWindow.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTableView>
+#include <QThread>
+
+#include <iostream>
 
 using namespace zz::useradmin;
 using useradmintest::chooseCompany;
@@ -108,7 +119,201 @@ QSet<QString> anaMirror(Company &c)
     return out;
 }
 
+// ---- Several processes on the installation's SQLite files ----
+
+// The files of the general, standard and company databases.
+QStringList databaseFiles()
+{
+    const zz::AliasesFile aliases = zz::AliasesFile::load(zz::AliasesFile::defaultPath(zz::rootFolder()));
+    return {aliases.target(zz::kGeneralAlias).sqliteFile, aliases.target(zz::kStandardAlias).sqliteFile,
+            aliases.target(zz::kDemoCompanyAlias).sqliteFile};
+}
+
+// Another program on one file: the sqlite3 command, in a process of its own; its first line.
+QString otherReads(const QString &file, const QString &sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), file, sql});
+    EXPECT_TRUE(p.waitForFinished(30000)) << "sqlite3 " << file.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// One round of a program's writes, each row named by `who` and `round`: a work row of the
+// company's database (the work tables' writer), a postal code of the standard data and a log
+// row of the general database through the company's connection (attached), and the log row
+// again through the general database's own connection when there is one.
+void writeRound(zz::Database *general, zz::Database &company, const QString &who, int round)
+{
+    zz::Transaction t(company);
+    zz::insertUserRows(
+        company, who,
+        {QStringLiteral("SALDOS"),
+         {QStringLiteral("PROGRAMA"), QStringLiteral("SEQUENCIA"), QStringLiteral("LEGENDA"), QStringLiteral("VALOR")},
+         {{QStringLiteral("LOCKS"), round, QStringLiteral("R%1").arg(round), double(round)}}});
+    company.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CODPOSTAL (CODIGO, DESIGNACAO) VALUES (?, ?)"),
+                 {QStringLiteral("%1%2").arg(who.left(1)).arg(round, 5, 10, QLatin1Char('0')), who});
+    const QString log = QStringLiteral("INSERT INTO %1LOGGERAL (EMPNRO, UTIL, APLICACAO, PROGRAMA, DETAIL) "
+                                       "VALUES (1, ?, ?, 'LOCKS', ?)");
+    company.exec(log.arg(QStringLiteral("QARNGERAL.")), {who, QStringLiteral("EMPRESA"), round});
+    t.commit();
+    if (general)
+        general->exec(log.arg(QString()), {who, QStringLiteral("GERAL"), round});
+}
+
+// Every row each writer wrote, read by another process at once; and each file whole.
+void expectEveryRow(const QList<std::pair<QString, int>> &writers, bool withGeneral)
+{
+    const QStringList files = databaseFiles();
+    for (const auto &[who, rounds] : writers) {
+        SCOPED_TRACE(who.toStdString());
+        const QString n = QString::number(rounds);
+        EXPECT_EQ(otherReads(files[2], QStringLiteral("SELECT count(DISTINCT SEQUENCIA) FROM SALDOS WHERE UTIL = '%1' "
+                                                      "AND PROGRAMA = 'LOCKS'")
+                                           .arg(who)),
+                  n);
+        EXPECT_EQ(
+            otherReads(files[1], QStringLiteral("SELECT count(*) FROM CODPOSTAL WHERE DESIGNACAO = '%1'").arg(who)), n);
+        EXPECT_EQ(otherReads(files[0], QStringLiteral("SELECT count(*) FROM LOGGERAL WHERE UTIL = '%1' AND "
+                                                      "APLICACAO = 'EMPRESA'")
+                                           .arg(who)),
+                  n);
+        if (withGeneral && who == QLatin1String("ZAZIZEZI")) {
+            EXPECT_EQ(otherReads(files[0], QStringLiteral("SELECT count(*) FROM LOGGERAL WHERE UTIL = '%1' AND "
+                                                          "APLICACAO = 'GERAL'")
+                                               .arg(who)),
+                      n);
+        }
+    }
+    for (const QString &file : files)
+        EXPECT_EQ(otherReads(file, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"))
+            << file.toStdString();
+}
+
+// The other program of the tests below, run by them in a process of its own (this test program
+// again, with ZZ_OTHER_PROGRAM): each round starts it as it starts (Zazizezi's session;
+// Brenholt's company choice and login), writes and ends it, closing every connection.
+struct OtherProgram
+{
+    OtherProgram(const QString &which, int rounds)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZZ_OTHER_PROGRAM"), which);
+        env.insert(QStringLiteral("ZZ_OTHER_ROUNDS"), QString::number(rounds));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--gtest_also_run_disabled_tests"),
+                       QStringLiteral("--gtest_filter=TwoPrograms.DISABLED_OtherProgram")});
+    }
+    void expectPassed()
+    {
+        const QString out = QString::fromUtf8(process.readAll());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    }
+    QProcess process;
+};
+
+// Zazizezi's session writes round after round while the other program, in its own process,
+// starts, writes and ends round after round; then another process finds every row of both and
+// each file whole, while Zazizezi still runs and after it ended.
+void writeBesideAnotherProgram(const QString &which, const QString &who)
+{
+    Company c;
+    zz::registerTablesCommands();
+    constexpr int kOtherRounds = 25;
+    int mine = 0;
+    {
+        Zazizezi z;
+        ASSERT_TRUE(z.started) << c.messages.shown.join(QLatin1Char('|')).toStdString();
+        zz::Database &general = z.start->general();
+        zz::Database &company = *zz::DTDATABASE().SALARIOS;
+        OtherProgram other(which, kOtherRounds);
+        QElapsedTimer clock;
+        clock.start();
+        while (!other.process.waitForFinished(20)) {
+            writeRound(&general, company, QStringLiteral("ZAZIZEZI"), ++mine);
+            ASSERT_LT(clock.elapsed(), 60000) << "the other program did not end";
+        }
+        other.expectPassed();
+        // Once the other program closed its last connection.
+        writeRound(&general, company, QStringLiteral("ZAZIZEZI"), ++mine);
+        std::cout << "[ rounds   ] " << mine << " by Zazizezi, " << kOtherRounds << " by the other program in "
+                  << clock.elapsed() << " ms\n";
+        expectEveryRow({{QStringLiteral("ZAZIZEZI"), mine}, {who, kOtherRounds}}, true);
+    }
+    expectEveryRow({{QStringLiteral("ZAZIZEZI"), mine}, {who, kOtherRounds}}, true);
+}
+
 } // namespace
+
+TEST(TwoPrograms, DISABLED_OtherProgram)
+{
+    const QString which = qEnvironmentVariable("ZZ_OTHER_PROGRAM");
+    const int rounds = qEnvironmentVariableIntValue("ZZ_OTHER_ROUNDS");
+    ASSERT_FALSE(which.isEmpty()) << "run by the tests below";
+    zz::MessageRecorder messages;
+    zz::registerTablesCommands();
+    for (int round = 1; round <= rounds; ++round) {
+        if (which == QLatin1String("zazizezi")) {
+            Zazizezi z;
+            ASSERT_TRUE(z.started) << messages.shown.join(QLatin1Char('|')).toStdString();
+            writeRound(&z.start->general(), *zz::DTDATABASE().SALARIOS, QStringLiteral("OUTRO"), round);
+        } else {
+            auto b = brenholt();
+            ASSERT_NE(b->payroll(), nullptr) << messages.shown.join(QLatin1Char('|')).toStdString();
+            writeRound(nullptr, *b->payroll(), QStringLiteral("BRENHOLT"), round);
+            b->close();
+        }
+        QThread::msleep(10);
+    }
+}
+
+TEST(TwoPrograms, AnotherProcessOpeningEachFileLeavesZazizezisJournal)
+{
+    if (zz::test::usePostgres())
+        GTEST_SKIP() << "SQLite files";
+    Company c;
+    zz::registerTablesCommands();
+    Zazizezi z;
+    ASSERT_TRUE(z.started) << c.messages.shown.join(QLatin1Char('|')).toStdString();
+    zz::Database &general = z.start->general();
+    zz::Database &company = *zz::DTDATABASE().SALARIOS;
+    // Each connection has read its file (the journal files are there).
+    writeRound(&general, company, QStringLiteral("ZAZIZEZI"), 1);
+    zz::DTDATABASE().SALSTANDARD->exec(QStringLiteral("UPDATE TRANS SET DESIGNACAO = DESIGNACAO"));
+    for (const QString &file : databaseFiles()) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(QFileInfo::exists(file + QStringLiteral("-wal")));
+        EXPECT_NE(otherReads(file, QStringLiteral("SELECT count(*) FROM sqlite_master")), QStringLiteral("0"));
+        EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral("-wal")));
+        EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral("-shm")));
+    }
+    // What Zazizezi writes afterwards, through each connection, is read at once.
+    writeRound(&general, company, QStringLiteral("ZAZIZEZI"), 2);
+    zz::DTDATABASE().SALSTANDARD->exec(QStringLiteral("INSERT INTO CODPOSTAL (CODIGO, DESIGNACAO) VALUES (?, ?)"),
+                                       {QStringLiteral("S00001"), QStringLiteral("PADRAO")});
+    expectEveryRow({{QStringLiteral("ZAZIZEZI"), 2}}, true);
+    EXPECT_EQ(
+        otherReads(databaseFiles()[1], QStringLiteral("SELECT DESIGNACAO FROM CODPOSTAL WHERE CODIGO = 'S00001'")),
+        QStringLiteral("PADRAO"));
+}
+
+TEST(TwoPrograms, TwoZazizezisWriteTheSameTablesInTurn)
+{
+    if (zz::test::usePostgres())
+        GTEST_SKIP() << "SQLite files";
+    writeBesideAnotherProgram(QStringLiteral("zazizezi"), QStringLiteral("OUTRO"));
+}
+
+TEST(TwoPrograms, ZazizeziAndBrenholtWriteTheSameTablesInTurn)
+{
+    if (zz::test::usePostgres())
+        GTEST_SKIP() << "SQLite files";
+    writeBesideAnotherProgram(QStringLiteral("brenholt"), QStringLiteral("BRENHOLT"));
+}
 
 TEST(TwoPrograms, BrenholtsRightsTakeEffectAtZazizezisNextStart)
 {
