@@ -176,6 +176,26 @@ public:
 private:
     mode_t m_old;
 };
+
+// An installation shared with the group `users`, as `zz-install --group users` makes it.
+struct SharedInstallation
+{
+    QTemporaryDir dir;
+    zz::InstallOptions o;
+    std::unique_ptr<zz::test::TempPgDatabase> pg;
+
+    SharedInstallation()
+    {
+        o.root = dir.filePath(QStringLiteral("Partilhada"));
+        o.group = QStringLiteral("users");
+        o.credentialsLibrary = QStringLiteral(ZZ_CREDENTIALS_LIBRARY);
+        if (zz::test::usePostgres()) {
+            pg = std::make_unique<zz::test::TempPgDatabase>();
+            o.postgres = pg->options();
+        }
+        zz::createInstallation(o);
+    }
+};
 } // namespace
 
 TEST(Installer, DataFilesArePrivateWhateverTheUmask)
@@ -197,17 +217,9 @@ TEST(Installer, DataFilesArePrivateWhateverTheUmask)
     const struct group *users = ::getgrnam("users");
     if (!users)
         GTEST_SKIP() << "no group 'users' on this machine";
-    QTemporaryDir dir;
-    zz::InstallOptions o;
-    o.root = dir.filePath(QStringLiteral("Partilhada"));
-    o.group = QStringLiteral("users");
-    o.credentialsLibrary = QStringLiteral(ZZ_CREDENTIALS_LIBRARY);
-    std::unique_ptr<zz::test::TempPgDatabase> pg;
-    if (zz::test::usePostgres()) {
-        pg = std::make_unique<zz::test::TempPgDatabase>();
-        o.postgres = pg->options();
-    }
-    zz::createInstallation(o);
+    SharedInstallation shared;
+    QTemporaryDir &dir = shared.dir;
+    const zz::InstallOptions &o = shared.o;
     // The programs' folder (aliases, settings, credentials) is the owner's alone to change;
     // its mail folder is written by every clerk.
     const QString programs = o.root + QStringLiteral("/Programas");
@@ -277,17 +289,9 @@ TEST(Installer, AnOlderSharedRootIsMendedByItsOwnerOrTheCommand)
     const struct group *users = ::getgrnam("users");
     if (!users)
         GTEST_SKIP() << "no group 'users' on this machine";
-    QTemporaryDir dir;
-    zz::InstallOptions o;
-    o.root = dir.filePath(QStringLiteral("Partilhada"));
-    o.group = QStringLiteral("users");
-    o.credentialsLibrary = QStringLiteral(ZZ_CREDENTIALS_LIBRARY);
-    std::unique_ptr<zz::test::TempPgDatabase> pg;
-    if (zz::test::usePostgres()) {
-        pg = std::make_unique<zz::test::TempPgDatabase>();
-        o.postgres = pg->options();
-    }
-    zz::createInstallation(o);
+    SharedInstallation shared;
+    QTemporaryDir &dir = shared.dir;
+    const zz::InstallOptions &o = shared.o;
     const QByteArray root = QFile::encodeName(o.root);
     const auto mode = [&] {
         struct stat st

@@ -21,6 +21,22 @@ using zz::test::PayrollCompany;
 
 namespace {
 
+// The fixture's month, every employee.
+RunRequest wholeMonth(int batch = 250)
+{
+    RunRequest r;
+    r.date = PayrollCompany::kDate;
+    r.workingDays = 22;
+    r.estabelFrom = 1;
+    r.estabelTo = 9;
+    r.codigoFrom = 1;
+    r.codigoTo = 99999;
+    r.workingYear = PayrollCompany::kYear;
+    r.workingDate = PayrollCompany::kDate;
+    r.batchSize = batch;
+    return r;
+}
+
 class ReceiptRunTest : public ::testing::Test
 {
 protected:
@@ -28,20 +44,7 @@ protected:
     zz::Database &db = *c.company;
     zz::MessageRecorder messages;
 
-    RunRequest request(int batch = 250) const
-    {
-        RunRequest r;
-        r.date = PayrollCompany::kDate;
-        r.workingDays = 22;
-        r.estabelFrom = 1;
-        r.estabelTo = 9;
-        r.codigoFrom = 1;
-        r.codigoTo = 99999;
-        r.workingYear = PayrollCompany::kYear;
-        r.workingDate = PayrollCompany::kDate;
-        r.batchSize = batch;
-        return r;
-    }
+    RunRequest request(int batch = 250) const { return wholeMonth(batch); }
     RunReport run(int batch = 250, const RunObserver &o = {}) { return runReceipts(db, request(batch), o); }
 
     // Every column of the receipts, lines and movements, one text per row.
@@ -367,12 +370,7 @@ TEST(ReceiptRunBounds, ABoundPastTheMoneysRangeIsNoBound)
         c.addEmployee(1, 1, k.salary, 0, 1, "E", 1);
         c.addMovement(1, 1, 1, 0, 0, 0);
         db.exec(QString::fromLatin1(k.setup));
-        RunRequest rq;
-        rq.date = rq.workingDate = PayrollCompany::kDate;
-        rq.workingDays = 22;
-        rq.estabelFrom = rq.codigoFrom = 1;
-        rq.estabelTo = rq.codigoTo = 9;
-        rq.workingYear = PayrollCompany::kYear;
+        const RunRequest rq = wholeMonth();
         try {
             EXPECT_EQ(runReceipts(db, rq).receiptsClosed, 1);
         } catch (const zz::Error &e) {
@@ -411,12 +409,7 @@ TEST(ReceiptRunBounds, AStoredAmountPastTheRangeIsRefusedNamingWhereItLies)
         c.addEmployee(1, 1, 6000, 0, 1, "E", 1);
         c.addMovement(1, 1, 1, 0, 0, 0);
         db.exec(QString::fromLatin1(k.setup));
-        RunRequest rq;
-        rq.date = rq.workingDate = PayrollCompany::kDate;
-        rq.workingDays = 22;
-        rq.estabelFrom = rq.codigoFrom = 1;
-        rq.estabelTo = rq.codigoTo = 9;
-        rq.workingYear = PayrollCompany::kYear;
+        const RunRequest rq = wholeMonth();
         try {
             runReceipts(db, rq);
             ADD_FAILURE() << "the run was not refused";
