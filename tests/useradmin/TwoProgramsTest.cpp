@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QThread>
 
+#include <algorithm>
 #include <iostream>
 
 using namespace zz::useradmin;
@@ -223,7 +224,8 @@ void writeBesideAnotherProgram(const QString &which, const QString &who)
 {
     Company c;
     zz::registerTablesCommands();
-    constexpr int kOtherRounds = 25;
+    // 25 rounds take a few seconds; ZZ_TWO_PROGRAMS_ROUNDS makes a longer trial by hand.
+    const int kOtherRounds = std::max(25, qEnvironmentVariableIntValue("ZZ_TWO_PROGRAMS_ROUNDS"));
     int mine = 0;
     {
         Zazizezi z;
@@ -235,7 +237,7 @@ void writeBesideAnotherProgram(const QString &which, const QString &who)
         clock.start();
         while (!other.process.waitForFinished(20)) {
             writeRound(&general, company, QStringLiteral("ZAZIZEZI"), ++mine);
-            ASSERT_LT(clock.elapsed(), 60000) << "the other program did not end";
+            ASSERT_LT(clock.elapsed(), 60000 + 2000 * kOtherRounds) << "the other program did not end";
         }
         other.expectPassed();
         // Once the other program closed its last connection.
