@@ -37,12 +37,21 @@ bool heldOpenHere(const QString &path)
     return held;
 }
 
+QString heldFileReason(const QString &path)
+{
+    return heldOpenHere(path) ? QStringLiteral("é uma base de dados que o programa tem aberta") : QString();
+}
+
+QString heldFileRefusal(const QString &path)
+{
+    const QString why = heldFileReason(path);
+    return why.isEmpty() ? why : QStringLiteral("O ficheiro %1 %2").arg(path, why);
+}
+
 void refuseHeldFile(const QString &path)
 {
-    if (heldOpenHere(path))
-        throw Error(
-            QStringLiteral("O ficheiro %1 é uma base de dados que o programa tem aberta: escolha outro ficheiro.")
-                .arg(path));
+    if (const QString refusal = heldFileRefusal(path); !refusal.isEmpty())
+        throw Error(refusal + QStringLiteral(": escolha outro ficheiro."));
 }
 
 } // namespace zz

@@ -10,7 +10,13 @@ namespace zz {
 // document) is never opened beside SQLite's own descriptor.
 bool heldOpenHere(const QString &path);
 
-// Throws zz::Error naming the file when heldOpenHere(path).
+// Why such a file is not taken, for a message that names the file itself; empty when it may be
+// read: "é uma base de dados que o programa tem aberta".
+QString heldFileReason(const QString &path);
+// The same naming the file: "O ficheiro X é uma base de dados que o programa tem aberta".
+QString heldFileRefusal(const QString &path);
+
+// Throws zz::Error with heldFileRefusal(path) when the process holds the file.
 void refuseHeldFile(const QString &path);
 
 } // namespace zz

@@ -219,8 +219,8 @@ QString send(const SmtpServer &server, const Message &m)
     check(curl_mime_encoder(text, "quoted-printable"));
     for (const QString &path : m.attachments) {
         // A database the program holds open is never read beside SQLite (its locks would go).
-        if (heldOpenHere(path))
-            return QStringLiteral("O ficheiro %1 é uma base de dados que o programa tem aberta").arg(path);
+        if (const QString refusal = heldFileRefusal(path); !refusal.isEmpty())
+            return refusal;
         curl_mimepart *part = curl_mime_addpart(handle.mime);
         if (!part)
             return QStringLiteral("Memória insuficiente");

@@ -130,8 +130,8 @@ QString ftpUpload(const FtpSettings &s, const QString &localFile, const QString 
     const QString shown = url.toDisplayString();
 
     // A database the program holds open is never read beside SQLite (its locks would go).
-    if (heldOpenHere(localFile))
-        return QStringLiteral("O ficheiro %1 é uma base de dados que o programa tem aberta").arg(localFile);
+    if (const QString refusal = heldFileRefusal(localFile); !refusal.isEmpty())
+        return refusal;
     FILE *in = std::fopen(QFile::encodeName(localFile).constData(), "rb");
     if (!in)
         return QStringLiteral("Não foi possível abrir %1").arg(localFile);

@@ -144,8 +144,8 @@ int fieldLength(int type)
 
 QString ParadoxTable::check(const QString &path)
 {
-    if (heldOpenHere(path))
-        return QStringLiteral("é uma base de dados que o programa tem aberta");
+    if (const QString why = heldFileReason(path); !why.isEmpty())
+        return why;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("o ficheiro não existe ou não pode ser aberto");
@@ -272,8 +272,8 @@ ParadoxTable ParadoxTable::read(const QString &path, ReadLimits limits)
 {
     if (!QFileInfo(path).isFile())
         refuse(path, QStringLiteral("o ficheiro não existe"), {});
-    if (heldOpenHere(path))
-        refuse(path, QStringLiteral("é uma base de dados que o programa tem aberta"), {});
+    if (const QString why = heldFileReason(path); !why.isEmpty())
+        refuse(path, why, {});
     // pxlib trusts the file: it is read in a child process, bounded, and only after the
     // file's structure has been checked.
     const QByteArray answer =
