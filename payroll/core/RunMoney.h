@@ -47,11 +47,17 @@ inline Amount checked(Amount a) { return fromUnits(units(a)); }
 // value (its first 15 significant digits): how the run rounds a float it reads.
 inline double roundDecimal(double value, int decimals) { return Money::round(value, decimals); }
 
+// The employee a refusal of the run is about: "Estab.Nº 1, Func.Nº 12".
+inline QString employeeName(int estabel, int codigo)
+{
+    return QStringLiteral("Estab.Nº %1, Func.Nº %2").arg(estabel).arg(codigo);
+}
+
 // An error about an employee's figures (a value beyond the money type's range) as the clerk
 // is told it: "Estab.Nº 1, Func.Nº 12: Valor fora dos limites ...".
 inline QString forEmployee(int estabel, int codigo, const QString &message)
 {
-    return QStringLiteral("Estab.Nº %1, Func.Nº %2: %3").arg(estabel).arg(codigo).arg(message);
+    return employeeName(estabel, codigo) + QStringLiteral(": ") + message;
 }
 
 // A number as the messages write it: no grouping, decimal comma, only the decimals it has.

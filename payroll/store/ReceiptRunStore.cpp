@@ -323,8 +323,8 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
             // A base salary beyond the money type's range names its employee, as a movement's value does.
             try {
                 ref.fixedValues[{estabel, codigo, q.value(2).toInt()}] = amountOf(q.value(3).toDouble());
-            } catch (const Error &e) {
-                throw Error(forEmployee(estabel, codigo, e.message()));
+            } catch (const Money::RangeError &e) {
+                throw e.within(employeeName(estabel, codigo));
             }
         }
     }
@@ -353,8 +353,8 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
             try {
                 m.valor = amountOf(row.doubleValue(10));
                 m.valequip = amountOf(row.doubleValue(19));
-            } catch (const Error &e) {
-                throw Error(forEmployee(m.estabel, m.codigo, e.message()));
+            } catch (const Money::RangeError &e) {
+                throw e.within(employeeName(m.estabel, m.codigo));
             }
             m.perc = row.doubleValue(11);
             m.qtd = row.doubleValue(12);
