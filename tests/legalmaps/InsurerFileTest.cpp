@@ -45,6 +45,14 @@ protected:
         QFile f(path());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // One insured worker's month written: the file a refused run must leave as it was (empty
+    // when it was not written).
+    QByteArray writtenOnce()
+    {
+        addInsured(1, QStringLiteral("Ana"));
+        addLine(addReceipt(1), 1, 1000.0);
+        return write().written() ? bytes() : QByteArray();
+    }
     QStringList lines() const { return zz::readFixedWidthFile(path()); }
     // The lines of record type R2, in file order.
     QStringList records(const QString &type) const
@@ -233,11 +241,7 @@ TEST_F(InsurerFileTest, RegimesInOrderOnlyWithWorkersAndTheirTotals)
 
 TEST_F(InsurerFileTest, ARefusalKeepsThePreviousFileAndLeavesNoTemporaryFile)
 {
-    addInsured(1, QStringLiteral("Ana"));
-    const int r = addReceipt(1);
-    addLine(r, 1, 1000.0);
-    ASSERT_TRUE(write().written());
-    const QByteArray before = bytes();
+    const QByteArray before = writtenOnce();
     ASSERT_FALSE(before.isEmpty());
 
     struct Case
@@ -277,11 +281,7 @@ TEST_F(InsurerFileTest, ARefusalKeepsThePreviousFileAndLeavesNoTemporaryFile)
 // run killed before it) leaves the previous file as it was, and no temporary file.
 TEST_F(InsurerFileTest, AFileIsInTheFolderOnlyOnceItsRowsAreCommitted)
 {
-    addInsured(1, QStringLiteral("Ana"));
-    const int r = addReceipt(1);
-    addLine(r, 1, 1000.0);
-    ASSERT_TRUE(write().written());
-    const QByteArray before = bytes();
+    const QByteArray before = writtenOnce();
     ASSERT_FALSE(before.isEmpty());
 
     zz::test::refuseCommitsInserting(*company, QStringLiteral("MAPASEGR2"));

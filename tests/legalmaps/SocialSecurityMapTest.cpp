@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -41,6 +43,30 @@ protected:
     }
     SocialSecurityRun run(const SocialSecurityRequest &rq) { return runSocialSecurityMap(*company, rq); }
     SocialSecurityRun run() { return run(request()); }
+
+    // Two clerks' runs started together, each on a connection of its own: what each was told
+    // (empty when its map was made).
+    std::array<QString, 2> runTogether(const SocialSecurityRequest &first, const SocialSecurityRequest &second)
+    {
+        std::latch start(2);
+        std::array<QString, 2> failures;
+        auto clerk = [&](const SocialSecurityRequest &rq, QString &told) {
+            try {
+                auto db = inst.company();
+                start.arrive_and_wait();
+                const SocialSecurityRun r = runSocialSecurityMap(*db, rq);
+                if (!r.complete())
+                    told = r.problems.join(QLatin1Char(';'));
+            } catch (const zz::Error &e) {
+                told = e.message();
+            }
+        };
+        std::thread a(clerk, std::cref(first), std::ref(failures[0])),
+            b(clerk, std::cref(second), std::ref(failures[1]));
+        a.join();
+        b.join();
+        return failures;
+    }
 
     // Worker rows of a user: "FUNCNRO|NATREM|DIASTRAB|SINDIA|VALREM|SINREM|TIPBEN|NUMBEN".
     QStringList workers(const QString &user = QStringLiteral("ANA"))
@@ -448,23 +474,7 @@ TEST_F(SocialSecurityMap, TwoClerksAtOnceBothFinishOneAfterTheOther)
     // Both clerks start together, each on a connection of its own, twelve times over.
     for (int trial = 0; trial < 12; ++trial) {
         SCOPED_TRACE(trial);
-        std::latch start(2);
-        QString failures[2];
-        auto clerk = [&](int i) {
-            try {
-                auto db = inst.company();
-                start.arrive_and_wait();
-                const SocialSecurityRun r = runSocialSecurityMap(
-                    *db, request(i == 0 ? 3 : 1, i == 0 ? QStringLiteral("ANA") : QStringLiteral("RUI")));
-                if (!r.complete())
-                    failures[i] = r.problems.join(QLatin1Char(';'));
-            } catch (const zz::Error &e) {
-                failures[i] = e.message();
-            }
-        };
-        std::thread a(clerk, 0), b(clerk, 1);
-        a.join();
-        b.join();
+        const std::array<QString, 2> failures = runTogether(request(3), request(1, QStringLiteral("RUI")));
         EXPECT_EQ(failures[0], QString());
         EXPECT_EQ(failures[1], QString());
         EXPECT_EQ(workers(QStringLiteral("ANA")), anaRows);
@@ -487,22 +497,7 @@ TEST_F(SocialSecurityMap, OneClerkTwiceAtOnceEndsWithOneMap)
     ASSERT_GE(alone.size(), 61);
     for (int trial = 0; trial < 15; ++trial) {
         SCOPED_TRACE(trial);
-        std::latch start(2);
-        QString failures[2];
-        auto clerk = [&](int i) {
-            try {
-                auto db = inst.company();
-                start.arrive_and_wait();
-                const SocialSecurityRun r = runSocialSecurityMap(*db, request());
-                if (!r.complete())
-                    failures[i] = r.problems.join(QLatin1Char(';'));
-            } catch (const zz::Error &e) {
-                failures[i] = e.message();
-            }
-        };
-        std::thread a(clerk, 0), b(clerk, 1);
-        a.join();
-        b.join();
+        const std::array<QString, 2> failures = runTogether(request(), request());
         for (const QString &f : failures)
             EXPECT_TRUE(f.isEmpty() || f == zz::kOperationElsewhere) << f.toStdString();
         EXPECT_EQ(workers(), alone);

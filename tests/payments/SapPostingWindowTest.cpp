@@ -68,6 +68,14 @@ protected:
         zz::setSessionRightsLookup({});
         SapPostingWindow::forgetLastFile();
     }
+    // The window opened on March 2024 as the clerk picks it; false when the date is refused.
+    static bool openOnMarch(SapPostingWindow &w)
+    {
+        w.clock = [] { return QDateTime(QDate(2024, 4, 2), QTime(9, 30, 5)); };
+        w.runFormActivate();
+        w.controls().selection->controls().firstDate->setText(QStringLiteral("01/03/2024"));
+        return w.controls().selection->checkFirstDate();
+    }
     void credentials(int port) const
     {
         const QString path = zz::payments::interfacesCredentialsPath(root.path());
@@ -121,10 +129,7 @@ TEST_F(SapWindow, ProcessShowsTheFileAndSendItTellsTheOutcome)
     c.employee(8, "CC1", 42);
     const int rec8 = c.receipt(8, {{1, 900, 0}}, Taxes{});
     SapPostingWindow w(db);
-    w.clock = [] { return QDateTime(QDate(2024, 4, 2), QTime(9, 30, 5)); };
-    w.runFormActivate();
-    w.controls().selection->controls().firstDate->setText(QStringLiteral("01/03/2024"));
-    ASSERT_TRUE(w.controls().selection->checkFirstDate());
+    ASSERT_TRUE(openOnMarch(w));
     w.writePostingFile();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("Caixa de Previdência Inválida : 42")));
@@ -186,10 +191,7 @@ TEST_F(SapWindow, ProcessShowsTheFileAndSendItTellsTheOutcome)
 TEST_F(SapWindow, ARefusalAfterAFileHidesItAndOffersNothingToSend)
 {
     SapPostingWindow w(db);
-    w.clock = [] { return QDateTime(QDate(2024, 4, 2), QTime(9, 30, 5)); };
-    w.runFormActivate();
-    w.controls().selection->controls().firstDate->setText(QStringLiteral("01/03/2024"));
-    ASSERT_TRUE(w.controls().selection->checkFirstDate());
+    ASSERT_TRUE(openOnMarch(w));
     w.writePostingFile();
     ASSERT_FALSE(SapPostingWindow::lastFile().isEmpty());
     ASSERT_TRUE(w.controls().fileText->isVisibleTo(&w));
