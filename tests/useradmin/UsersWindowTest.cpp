@@ -346,3 +346,35 @@ TEST(UsersForm, ClosingTakesThePasswordTypedAndNotLeft)
             }
         }
 }
+
+// A value its field refuses, typed and closed on (the close box or Escape never leave the
+// field): said as leaving it says it, then the clerk stays to mend it or leaves without it;
+// never written.
+TEST(UsersForm, ClosingOnARefusedValueNeverWritesIt)
+{
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "close box");
+        Company c;
+        UsersForm f(c);
+        const QString stored = f.stored("TIPOEMAIL", "DEMO");
+        clickField(f.edit("TIPOEMAIL"));
+        retype(f.edit("TIPOEMAIL"), QStringLiteral("9"));
+        const auto close = [&] {
+            if (escape)
+                QTest::keyClick(&f.form, Qt::Key_Escape);
+            else
+                f.form.close();
+            QApplication::processEvents();
+        };
+        c.messages.answers = {false};
+        close();
+        EXPECT_TRUE(f.form.isVisible());
+        EXPECT_EQ(c.messages.shown, QStringList{zz::useradmin::kMsgTypeZeroToTwo});
+        EXPECT_EQ(c.messages.confirmed, QStringList{zz::kMsgSairSemGravar});
+        EXPECT_TRUE(f.edit("TIPOEMAIL")->hasFocus());
+        c.messages.answers = {true};
+        close();
+        EXPECT_FALSE(f.form.isVisible());
+        EXPECT_EQ(f.stored("TIPOEMAIL", "DEMO"), stored);
+    }
+}

@@ -470,15 +470,29 @@ void UsersWindow::passwordExit()
     }
 }
 
+QLineEdit *UsersWindow::refusedOnClose()
+{
+    if (m_users->recNo() < 0 || m_users->state() == Dataset::State::Browse)
+        return nullptr;
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
+        if (it.value()->text() != m_users->oldValue(it.key()).toString() && !fieldExit(it.key()))
+            return it.value();
+    return nullptr;
+}
+
 bool UsersWindow::writeAndClose()
 {
     if (m_users->isOpen()) {
         // Closing never leaves the password edit: what it holds counts as leaving it would.
         takeTypedPassword();
-        // What cannot be written is said, and the clerk may leave without it.
-        const bool noPassword = lacksPassword();
+        // What cannot be written is said, and the clerk may leave without it: a value its field
+        // refuses (closing never leaves the field either), a new user without a password.
+        QLineEdit *const refused = refusedOnClose();
+        const bool noPassword = !refused && lacksPassword();
         bool written = false;
-        if (noPassword) {
+        if (refused) {
+            // Said by the field's own check.
+        } else if (noPassword) {
             Messages::error(kMsgUserWithoutPassword);
         } else {
             ++m_quiet;
@@ -487,7 +501,9 @@ bool UsersWindow::writeAndClose()
         }
         if (!written) {
             if (!Messages::confirm(kMsgSairSemGravar)) {
-                if (noPassword)
+                if (refused)
+                    focusControl(refused);
+                else if (noPassword)
                     focusControl(m_ui.password);
                 return false;
             }

@@ -83,6 +83,10 @@ private:
     bool fieldExit(const QString &field);
     // The password typed and not yet taken goes into the row, hashed (empty: none typed).
     void takeTypedPassword();
+    // The field of the row being edited whose changed value its check refuses, the refusal said
+    // as leaving the field says it; none when every changed value is taken. A stored value the
+    // clerk did not change is not his to mend before he may leave.
+    QLineEdit *refusedOnClose();
     void passwordExit();
     void leaving(QWidget *w);
 
