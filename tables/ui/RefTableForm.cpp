@@ -835,7 +835,7 @@ void RefTableForm::insertRow()
     applyEnabling();
     ds.last();
     if (m_member.key == KeyKind::ProposedNumber) {
-        const qint64 proposed = proposeKey(ds);
+        const qint64 proposed = proposeKey(ds, m_member.reservedKey);
         st.currentCode = proposed;
         m_ui.code->setText(QString::number(proposed));
     } else {
