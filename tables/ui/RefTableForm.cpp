@@ -1108,7 +1108,13 @@ bool RefTableForm::refuseOnClose()
 {
     Dataset &ds = dataset();
     const bool inserted = ds.state() == Dataset::State::Insert;
-    if (cancelled() || (ds.state() != Dataset::State::Edit && !inserted))
+    if (ds.state() != Dataset::State::Edit && !inserted)
+        return false;
+    // A text its input refused as typed and never left (the close box): the row still holds
+    // the value before it, which would be written in its place without a word.
+    if (!m_binder->checkTyped())
+        return true;
+    if (cancelled())
         return false;
     for (const ExtraColumn &e : m_member.extras) {
         QLineEdit *edit = editFor(e.field);

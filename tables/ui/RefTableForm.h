@@ -128,8 +128,8 @@ private:
     void buildControls();
     // Shows the first changed row that may not be written (message, its field focused).
     bool refuseBadRow();
-    // Closing: the row being edited holds a value an exit check refuses (it says why and
-    // takes the focus); the change checks are the write's own.
+    // Closing: the row being edited shows a text its input refused, or holds a value an exit
+    // check refuses (it says why and takes the focus); the change checks are the write's own.
     bool refuseOnClose();
     void addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout *brackets);
     void applyEnabling();
