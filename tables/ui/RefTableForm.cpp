@@ -844,6 +844,7 @@ void RefTableForm::insertRow()
     ds.append();
     if (m_member.detail) {
         m_shownCode = QVariant();
+        m_storedDetail.clear();
         setDetailCells(blankCells(*m_member.detail));
         m_detailEditing = true;
     }
@@ -904,14 +905,9 @@ void RefTableForm::leaveCode()
         // removes them.
         if (m_createdCode != c.code)
             dropCreatedRows();
-        Database &db = *ds.database();
-        createDetailRows(db, *m_member.detail, c.code);
+        createDetailRows(*ds.database(), *m_member.detail, c.code);
         m_createdCode = c.code;
-        DetailCells cells = blankCells(*m_member.detail);
-        const DetailCells stored = readDetailCells(db, *m_member.detail, c.code);
-        for (size_t r = 0; r < stored.size() && r < cells.size(); ++r)
-            cells[r] = stored[r];
-        setDetailCells(cells);
+        showStoredDetail(c.code);
         m_detailEditing = true;
     }
 }
@@ -1567,14 +1563,20 @@ void RefTableForm::showDetail(bool force)
     if (!force && code == m_shownCode && !code.isNull())
         return;
     m_shownCode = code;
-    DetailCells cells = blankCells(*m_member.detail);
-    if (!code.isNull()) {
-        const DetailCells stored = readDetailCells(*ds.database(), *m_member.detail, code);
-        for (size_t r = 0; r < stored.size() && r < cells.size(); ++r)
-            cells[r] = stored[r];
-    } else if (!m_member.detail->blank) {
+    showStoredDetail(code);
+}
+
+void RefTableForm::showStoredDetail(const QVariant &code)
+{
+    const DetailLayout &layout = *m_member.detail;
+    m_storedDetail =
+        code.isNull() ? std::vector<QVariantList>() : readDetailValues(*dataset().database(), layout, code);
+    DetailCells cells = blankCells(layout);
+    const DetailCells stored = storedCells(layout, m_storedDetail);
+    for (size_t r = 0; r < stored.size() && r < cells.size(); ++r)
+        cells[r] = stored[r];
+    if (code.isNull() && !layout.blank)
         cells.clear();
-    }
     setDetailCells(cells);
 }
 
@@ -1642,7 +1644,7 @@ bool RefTableForm::writeWithDetail()
         return true;
     std::vector<QVariantList> values;
     if (rows) {
-        const CellProblem p = convertCells(*m_member.detail, detailCells(), &values);
+        const CellProblem p = convertCells(*m_member.detail, detailCells(), &values, m_storedDetail);
         if (!p.isNull()) {
             setBrowseButtons(false);
             colourGrid(false);
