@@ -2,37 +2,25 @@
 
 // The rows under which the cost-centre runs (the distribution, the cost-centre map) and the
 // posting file keep the amounts withheld on a receipt, beside the transactions' own rows.
-#include <QString>
-
-#include <optional>
+// Their numbers are the transactions' reserved codes, whose rule and refusal live with the
+// transactions (tables/core/ReservedCodes.h).
+#include "tables/core/ReservedCodes.h"
 
 namespace zz::reports {
 
-inline constexpr int kTrsIrs = 1010;
-inline constexpr int kTrsIrsExtra = 1011;
-inline constexpr int kTrsIrsLiberal = 1020;
-inline constexpr int kTrsIrsExtraLiberal = 1021;
-inline constexpr int kTrsUnion = 1030;
+using tables::kTrsIrs;
+using tables::kTrsIrsExtra;
+using tables::kTrsIrsExtraLiberal;
+using tables::kTrsIrsLiberal;
+using tables::kTrsUnion;
 
-// Social security is 990 + the regime for regimes 1 to 10, the numbers that files and
-// readers know. Above 10 that would fall on the tax rows (regime 20 on 1010) or next to
-// them, so those regimes get 100000 + the regime: above every transaction number
-// (TRANS.CODIGO is a smallint) and every other row. Nothing for a regime below 1 (regimes
-// are numbered from 1) or when the number would not fit an int.
-std::optional<int> socialSecurityRow(int regime);
+using tables::isSocialSecurityRow;
+using tables::socialSecurityRow;
 
-// Whether a row number is one of the social security rows above.
-bool isSocialSecurityRow(int trsnro);
-
-// Whether a row number is one of the rows above: social security, IRS, surtax (of employees
-// and of liberal professionals) or union dues. A transaction coded on one of them would add
-// its amounts to a tax's, so those codes are reserved: no transaction may take them.
-bool isWithheldRow(int trsnro);
-
-// The reserved transaction codes as people read them: "991 a 1000, 1010, 1011, 1020, 1021 e 1030".
-QString reservedCodesText();
+// Whether a row number is one of the rows above.
+inline bool isWithheldRow(qint64 trsnro) { return tables::isReservedCode(trsnro); }
 
 // Why a run will not take a transaction coded on a reserved row; the run writes nothing.
-QString reservedTransactionRefusal(int trsnro);
+inline QString reservedTransactionRefusal(qint64 trsnro) { return tables::reservedCodeRefusal(trsnro); }
 
 } // namespace zz::reports

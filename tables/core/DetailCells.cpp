@@ -96,7 +96,20 @@ DetailCells blankCells(const DetailLayout &layout)
     return cells;
 }
 
-CellProblem convertCells(const DetailLayout &layout, const DetailCells &cells, std::vector<QVariantList> *values)
+DetailCells storedCells(const DetailLayout &layout, const std::vector<QVariantList> &stored)
+{
+    DetailCells cells;
+    for (const QVariantList &values : stored) {
+        QStringList row;
+        for (int c = 0; c < static_cast<int>(layout.columns.size()); ++c)
+            row << cellText(layout.columns[static_cast<size_t>(c)].kind, values.value(c));
+        cells.push_back(row);
+    }
+    return cells;
+}
+
+CellProblem convertCells(const DetailLayout &layout, const DetailCells &cells, std::vector<QVariantList> *values,
+                         const std::vector<QVariantList> &stored)
 {
     values->clear();
     for (int r = 0; r < static_cast<int>(cells.size()); ++r) {
@@ -105,19 +118,27 @@ CellProblem convertCells(const DetailLayout &layout, const DetailCells &cells, s
             const DetailColumn &col = layout.columns[static_cast<size_t>(c)];
             const QString text =
                 c < cells[static_cast<size_t>(r)].size() ? cells[static_cast<size_t>(r)].at(c) : QString();
+            if (r < static_cast<int>(stored.size()) && c < stored[static_cast<size_t>(r)].size()) {
+                const QVariant &was = stored[static_cast<size_t>(r)].at(c);
+                if (text == cellText(col.kind, was)) {
+                    row << was;
+                    continue;
+                }
+            }
             bool ok = false;
             QVariant v;
             QString why;
             switch (col.kind) {
             case CellKind::Number: {
-                const double n = parseNumber(text, &ok);
+                double n = parseNumber(text, &ok);
                 why = QStringLiteral("não é um número");
-                if (ok && (n < col.minimum || n > col.maximum)) {
-                    values->clear();
-                    return {r, c,
-                            QStringLiteral("%1, coluna %2: %3")
-                                .arg(rowName(layout, r), col.title.trimmed(),
-                                     NumberText::outOfRange(text.trimmed(), col.minimum, col.maximum))};
+                if (ok && col.check) {
+                    if (const QString refused = col.check(n); !refused.isEmpty()) {
+                        values->clear();
+                        return {
+                            r, c,
+                            QStringLiteral("%1, coluna %2: %3").arg(rowName(layout, r), col.title.trimmed(), refused)};
+                    }
                 }
                 v = n;
                 break;

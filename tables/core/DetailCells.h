@@ -5,7 +5,6 @@
 #include <QVariant>
 
 #include <functional>
-#include <limits>
 #include <vector>
 
 // The fixed rows under a reference-table row (the brackets of an IRS table, the seven days of
@@ -25,9 +24,9 @@ struct DetailColumn
     QString title; // column caption above the cells
     CellKind kind = CellKind::Number;
     QString editName; // "Edit_P1_HorIni": the cell of row n is editName + n; empty: "Cell_<field>_n"
-    // What a number cell takes; a number outside is refused naming the range.
-    double minimum = -std::numeric_limits<double>::max();
-    double maximum = std::numeric_limits<double>::max();
+    // A number cell's own rule: why the typed number cannot be kept, or empty with `value`
+    // brought to what is kept; none: any number.
+    std::function<QString(double &value)> check = nullptr;
 };
 
 struct DetailLayout
@@ -69,7 +68,13 @@ struct CellProblem
     QString message;
     bool isNull() const { return row < 0; }
 };
-// Converts every cell; the first cell that does not convert is the problem.
-CellProblem convertCells(const DetailLayout &layout, const DetailCells &cells, std::vector<QVariantList> *values);
+// The cells that stored values show.
+DetailCells storedCells(const DetailLayout &layout, const std::vector<QVariantList> &stored);
+
+// Converts every cell; the first cell that does not convert is the problem. A cell still
+// showing its stored value (`stored`: the rows the cells were filled from) is that value,
+// unchecked: what the clerk did not touch is written as it is stored.
+CellProblem convertCells(const DetailLayout &layout, const DetailCells &cells, std::vector<QVariantList> *values,
+                         const std::vector<QVariantList> &stored = {});
 
 } // namespace zz::tables

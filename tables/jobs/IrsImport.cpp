@@ -75,14 +75,25 @@ IrsFile readIrsFile(const QString &path)
                              .arg(r + 1)
                              .arg(QString::fromLatin1(names[column]), why));
         };
+        // A number column's value (an empty field is 0); a text, a date or a flag would read
+        // as 0 without a word.
+        const auto number = [&](int column, const char *what) {
+            const QVariant v = t.value(r, col[column]);
+            if (v.isNull())
+                return 0.0;
+            if (v.typeId() != QMetaType::Int && v.typeId() != QMetaType::Double)
+                refuseValue(column,
+                            QStringLiteral("%1 é \"%2\", não um número").arg(QLatin1String(what), v.toString()));
+            return v.toDouble();
+        };
         double *bounds[] = {&rec.valor1, &rec.valor2};
         for (int b = 0; b < 2; ++b) {
-            *bounds[b] = t.value(r, col[2 + b]).toDouble();
+            *bounds[b] = number(2 + b, "o limite");
             if (const QString why = irsBoundProblem(*bounds[b]); !why.isEmpty())
                 refuseValue(2 + b, why);
         }
         for (int p = 0; p < 6; ++p) {
-            const double rate = t.value(r, col[4 + p]).toDouble();
+            const double rate = number(4 + p, "a taxa");
             if (const QString why = irsRateProblem(rate); !why.isEmpty())
                 refuseValue(4 + p, why);
             rec.perc[static_cast<size_t>(p)] = rate;

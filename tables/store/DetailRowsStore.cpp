@@ -54,19 +54,19 @@ void createDetailRows(Database &db, const DetailLayout &layout, const QVariant &
     }
 }
 
-DetailCells readDetailCells(Database &db, const DetailLayout &layout, const QVariant &code)
+std::vector<QVariantList> readDetailValues(Database &db, const DetailLayout &layout, const QVariant &code)
 {
-    DetailCells cells;
+    std::vector<QVariantList> rows;
     QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE CODIGO = ? ORDER BY CODIGO, DETAIL")
                                .arg(columnList(layout), layout.table),
                            {code});
-    while (q.next() && static_cast<int>(cells.size()) < layout.rows) {
-        QStringList row;
+    while (q.next() && static_cast<int>(rows.size()) < layout.rows) {
+        QVariantList row;
         for (int c = 0; c < static_cast<int>(layout.columns.size()); ++c)
-            row << cellText(layout.columns[static_cast<size_t>(c)].kind, q.value(c));
-        cells.push_back(row);
+            row << q.value(c);
+        rows.push_back(row);
     }
-    return cells;
+    return rows;
 }
 
 void writeDetailValues(Database &db, const DetailLayout &layout, const QVariant &code,

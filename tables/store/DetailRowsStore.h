@@ -19,8 +19,9 @@ namespace zz::tables {
 
 // Inserts the rows 1..rows of `code` that are missing.
 void createDetailRows(Database &db, const DetailLayout &layout, const QVariant &code);
-// The first `rows` stored rows of `code` in DETAIL order (fewer when fewer are stored).
-DetailCells readDetailCells(Database &db, const DetailLayout &layout, const QVariant &code);
+// The first `rows` stored rows of `code` in DETAIL order (fewer when fewer are stored): the
+// values of the layout's columns as stored.
+std::vector<QVariantList> readDetailValues(Database &db, const DetailLayout &layout, const QVariant &code);
 // The stored rows of `code`, in DETAIL order, set from the values of the grid rows that
 // show them; grid rows past them are added (inside the caller's transaction).
 void writeDetailValues(Database &db, const DetailLayout &layout, const QVariant &code,

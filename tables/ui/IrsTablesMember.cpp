@@ -80,14 +80,18 @@ std::shared_ptr<const DetailLayout> irsBrackets()
     layout->table = QStringLiteral("IRSDET");
     layout->rows = kIrsBracketRows;
     static const char *const titles[] = {"  Valor >", "Valor <=", "0", "1", "2", "3", "4", ">= 5"};
-    // Bounds from 0 to the money's largest amount (no bound), rates from 0 to 100, as the import keeps them.
-    for (int i = 0; i < 8; ++i)
-        layout->columns.push_back({QString::fromLatin1(kBracketFields[i]),
-                                   QString::fromLatin1(titles[i]),
-                                   CellKind::Number,
-                                   {},
-                                   0,
-                                   i < 2 ? irsMaxBound() : kIrsMaxRate});
+    // A typed number is kept by the import's rule: a bound past the money's range is no bound,
+    // a rate goes from 0 to 100.
+    for (int i = 0; i < 8; ++i) {
+        DetailColumn column;
+        column.field = QString::fromLatin1(kBracketFields[i]);
+        column.title = QString::fromLatin1(titles[i]);
+        if (i < 2)
+            column.check = [](double &bound) { return irsBoundProblem(bound); };
+        else
+            column.check = [](double &rate) { return irsRateProblem(rate); };
+        layout->columns.push_back(column);
+    }
     return layout;
 }
 

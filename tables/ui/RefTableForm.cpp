@@ -835,7 +835,7 @@ void RefTableForm::insertRow()
     applyEnabling();
     ds.last();
     if (m_member.key == KeyKind::ProposedNumber) {
-        const qint64 proposed = proposeKey(ds);
+        const qint64 proposed = proposeKey(ds, m_member.reservedKey);
         st.currentCode = proposed;
         m_ui.code->setText(QString::number(proposed));
     } else {
@@ -844,6 +844,7 @@ void RefTableForm::insertRow()
     ds.append();
     if (m_member.detail) {
         m_shownCode = QVariant();
+        m_storedDetail.clear();
         setDetailCells(blankCells(*m_member.detail));
         m_detailEditing = true;
     }
@@ -904,14 +905,9 @@ void RefTableForm::leaveCode()
         // removes them.
         if (m_createdCode != c.code)
             dropCreatedRows();
-        Database &db = *ds.database();
-        createDetailRows(db, *m_member.detail, c.code);
+        createDetailRows(*ds.database(), *m_member.detail, c.code);
         m_createdCode = c.code;
-        DetailCells cells = blankCells(*m_member.detail);
-        const DetailCells stored = readDetailCells(db, *m_member.detail, c.code);
-        for (size_t r = 0; r < stored.size() && r < cells.size(); ++r)
-            cells[r] = stored[r];
-        setDetailCells(cells);
+        showStoredDetail(c.code);
         m_detailEditing = true;
     }
 }
@@ -1108,7 +1104,13 @@ bool RefTableForm::refuseOnClose()
 {
     Dataset &ds = dataset();
     const bool inserted = ds.state() == Dataset::State::Insert;
-    if (cancelled() || (ds.state() != Dataset::State::Edit && !inserted))
+    if (ds.state() != Dataset::State::Edit && !inserted)
+        return false;
+    // A text its input refused as typed and never left (the close box): the row still holds
+    // the value before it, which would be written in its place without a word.
+    if (!m_binder->checkTyped())
+        return true;
+    if (cancelled())
         return false;
     for (const ExtraColumn &e : m_member.extras) {
         QLineEdit *edit = editFor(e.field);
@@ -1561,14 +1563,20 @@ void RefTableForm::showDetail(bool force)
     if (!force && code == m_shownCode && !code.isNull())
         return;
     m_shownCode = code;
-    DetailCells cells = blankCells(*m_member.detail);
-    if (!code.isNull()) {
-        const DetailCells stored = readDetailCells(*ds.database(), *m_member.detail, code);
-        for (size_t r = 0; r < stored.size() && r < cells.size(); ++r)
-            cells[r] = stored[r];
-    } else if (!m_member.detail->blank) {
+    showStoredDetail(code);
+}
+
+void RefTableForm::showStoredDetail(const QVariant &code)
+{
+    const DetailLayout &layout = *m_member.detail;
+    m_storedDetail =
+        code.isNull() ? std::vector<QVariantList>() : readDetailValues(*dataset().database(), layout, code);
+    DetailCells cells = blankCells(layout);
+    const DetailCells stored = storedCells(layout, m_storedDetail);
+    for (size_t r = 0; r < stored.size() && r < cells.size(); ++r)
+        cells[r] = stored[r];
+    if (code.isNull() && !layout.blank)
         cells.clear();
-    }
     setDetailCells(cells);
 }
 
@@ -1636,7 +1644,7 @@ bool RefTableForm::writeWithDetail()
         return true;
     std::vector<QVariantList> values;
     if (rows) {
-        const CellProblem p = convertCells(*m_member.detail, detailCells(), &values);
+        const CellProblem p = convertCells(*m_member.detail, detailCells(), &values, m_storedDetail);
         if (!p.isNull()) {
             setBrowseButtons(false);
             colourGrid(false);

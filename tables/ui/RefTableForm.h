@@ -128,8 +128,8 @@ private:
     void buildControls();
     // Shows the first changed row that may not be written (message, its field focused).
     bool refuseBadRow();
-    // Closing: the row being edited holds a value an exit check refuses (it says why and
-    // takes the focus); the change checks are the write's own.
+    // Closing: the row being edited shows a text its input refused, or holds a value an exit
+    // check refuses (it says why and takes the focus); the change checks are the write's own.
     bool refuseOnClose();
     void addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout *brackets);
     void applyEnabling();
@@ -148,6 +148,8 @@ private:
     void buildDetail(QBoxLayout *into);
     // Fills the cells from the stored rows of the current code (force: even when shown).
     void showDetail(bool force);
+    // The cells of the stored rows of `code` (blank ones past them), those rows kept as stored.
+    void showStoredDetail(const QVariant &code);
     void setDetailCells(const DetailCells &cells);
     // Grid enter with a detail: header and rows checked, then written in one transaction.
     bool writeWithDetail();
@@ -177,6 +179,7 @@ private:
     std::vector<QToolButton *> m_copyButtons; // row index -> button (null for row 0)
     QHash<QString, QLineEdit *> m_timeEdits;  // header times by field
     QVariant m_shownCode;                     // the code whose rows the cells show
+    std::vector<QVariantList> m_storedDetail; // those rows as read: a cell left as shown keeps its value
     QVariant m_createdCode;                   // a new code whose rows exist before its header
     bool m_detailEditing = false;             // the next grid enter writes the rows
     bool m_detailDirty = false;               // a cell was typed into

@@ -157,8 +157,11 @@ struct RefTableMember
     bool copyRowButtons = false;     // a "»" button beside rows 2.. copies the row above
     bool firstRowAfterWrite = false; // a write leaves the grid on the first row
     QString keyMessage;              // a key out of range; empty: "Código Inválido ..."
-    QString existsMessage;           // a key that exists; empty: "Registo já foi Aberto ..."
-    QString designationMessage;      // an empty designation; empty: "DESIGNAÇÃO INVÁLIDA"
+    // Why a numeric key no row may take is refused, or empty for a free one: the typed key
+    // is refused with it, and "&Inserir" proposes none of them.
+    std::function<QString(qint64 code)> reservedKey;
+    QString existsMessage;      // a key that exists; empty: "Registo já foi Aberto ..."
+    QString designationMessage; // an empty designation; empty: "DESIGNAÇÃO INVÁLIDA"
     bool designationRequired = true;
     QStringList blockColumns; // captions of the block of times
     // A window of the member's own behind the import button ("Importar Irs").

@@ -13,7 +13,7 @@ namespace {
 const QString kCodigo = QStringLiteral("CODIGO");
 } // namespace
 
-qint64 proposeKey(const Dataset &ds)
+qint64 proposeKey(const Dataset &ds, const std::function<QString(qint64 code)> &reserved)
 {
     const int f = ds.fieldIndex(kCodigo);
     qint64 highest = 0;
@@ -22,7 +22,10 @@ qint64 proposeKey(const Dataset &ds)
         if (!v.isNull())
             highest = std::max(highest, v.toLongLong());
     }
-    return highest + 1;
+    qint64 key = highest + 1;
+    while (reserved && !reserved(key).isEmpty())
+        ++key;
+    return key;
 }
 
 KeyCheck checkKey(const RefTableMember &member, const QString &text)
@@ -57,6 +60,10 @@ KeyCheck checkKey(const RefTableMember &member, const QString &text)
         // Within the window's check but beyond what the column holds: the real range.
         c.result = KeyCheck::OutOfRange;
         c.message = NumberText::outOfRange(text.trimmed(), 1, member.maxCode);
+    } else if (member.reservedKey) {
+        c.message = member.reservedKey(n);
+        if (!c.message.isEmpty())
+            c.result = KeyCheck::OutOfRange;
     }
     return c;
 }

@@ -22,8 +22,9 @@ inline const QString kMsgEliminacao = QStringLiteral("ELIMINAÇÃO !!! Confirma 
 inline const QString kMsgCodPostalInexistente = QStringLiteral("Código Postal Inexistente !!!");
 using zz::kMsgSairSemGravar;
 
-// The key "&Inserir" proposes: the highest CODIGO of the rows + 1; 1 for an empty table.
-qint64 proposeKey(const Dataset &ds);
+// The key "&Inserir" proposes: the highest CODIGO of the rows + 1 (1 for an empty table),
+// or the first after it that `reserved` does not refuse.
+qint64 proposeKey(const Dataset &ds, const std::function<QString(qint64 code)> &reserved = {});
 
 // A key typed while inserting, checked as the key field is left.
 struct KeyCheck

@@ -7,7 +7,7 @@
 #include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/report/Report.h"
-#include "reports/core/WithheldRows.h"
+#include "tables/core/ReservedCodes.h"
 #include "tables/core/TransCodes.h"
 #include "tables/ui/RefTableForm.h"
 #include "tables/ui/RefTableRules.h"
@@ -296,14 +296,7 @@ RefTableMember buildMember()
     m.maxCode = 32767; // CODIGO is a 16-bit column
     // The cost-centre runs keep the taxes under rows of these numbers: a transaction coded
     // there would add its amounts to a tax's.
-    m.keyCheck = [](const QString &text) {
-        KeyCheck c = checkKey(transactionsMember(), text);
-        if (c.result == KeyCheck::Ok && reports::isWithheldRow(static_cast<int>(c.code.toLongLong()))) {
-            c.result = KeyCheck::OutOfRange;
-            c.message = reservedCodeMessage(c.code.toLongLong());
-        }
-        return c;
-    };
+    m.reservedKey = [](qint64 code) { return isReservedCode(code) ? reservedCodeRefusal(code) : QString(); };
     m.opening = OpeningRow::Previous;
     m.colour = true;
     m.writesOnClose = true;
@@ -424,15 +417,6 @@ const RefTableMember &transactionsMember()
 {
     static const RefTableMember member = buildMember();
     return member;
-}
-
-QString reservedCodeMessage(qint64 code)
-{
-    return QStringLiteral("O código %1 está reservado: os mapas por centro de custo e o ficheiro SAP guardam os "
-                          "descontos legais (Segurança Social, IRS, sobretaxa e sindicato) nas linhas %2. "
-                          "Escolha outro código.")
-        .arg(code)
-        .arg(reports::reservedCodesText());
 }
 
 void setNewTransactionDefaults(Dataset &trans)

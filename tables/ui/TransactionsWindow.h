@@ -22,9 +22,6 @@ namespace zz::tables {
 // checks, help lists, listing TSALFPR019 and the SAP accounts window.
 const RefTableMember &transactionsMember();
 
-// Why a new transaction cannot take a code reserved to the rows of the taxes.
-QString reservedCodeMessage(qint64 code);
-
 // The fields of a new transaction that start with a value.
 void setNewTransactionDefaults(Dataset &trans);
 // The first field check a transaction row fails, or a null problem.

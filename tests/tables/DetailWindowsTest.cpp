@@ -218,7 +218,8 @@ TEST(IrsWindow, WriteBackKeepsValuesAndRowsBeyondTheGrid)
     EXPECT_EQ(irs(db, 3).size(), 3);
 }
 
-// What the import refuses from the official file is refused typed by hand, naming the range.
+// What the import refuses from the official file is refused typed by hand, in the import's
+// words; a bound past the money's range is kept as no bound, as the import keeps it.
 TEST(IrsWindow, TypedRatesAndBoundsStayWithinTheirRanges)
 {
     TablesSession s;
@@ -236,21 +237,18 @@ TEST(IrsWindow, TypedRatesAndBoundsStayWithinTheirRanges)
     ASSERT_EQ(f.dataset().value(QStringLiteral("CODIGO")).toInt(), 20);
     enter(f.controls().grid);
 
-    const QString bounds = QStringLiteral("o intervalo permitido é de 0 até 100000000000");
-    const QString rates = QStringLiteral("o intervalo permitido é de 0 até 100");
     const struct
     {
         int column;
         const char *typed;
         QString message;
     } cases[] = {
-        {0, "-50", QStringLiteral("linha 1, coluna Valor >: '-50' não é um valor válido: ") + bounds},
-        {1, "999999999999999",
-         QStringLiteral("linha 1, coluna Valor <=: '999999999999999' não é um valor válido: ") + bounds},
+        {0, "-50", QStringLiteral("linha 1, coluna Valor >: o limite é negativo: -50")},
+        {1, "-0,01", QStringLiteral("linha 1, coluna Valor <=: o limite é negativo: -0,01")},
         {1, "1e308", QStringLiteral("linha 1, coluna Valor <=: \"1e308\" não é um número")},
-        {2, "150", QStringLiteral("linha 1, coluna 0: '150' não é um valor válido: ") + rates},
-        {7, "-0,5", QStringLiteral("linha 1, coluna >= 5: '-0,5' não é um valor válido: ") + rates},
-        {3, "999999999999999", QStringLiteral("linha 1, coluna 1: '999999999999999' não é um valor válido: ") + rates},
+        {2, "150", QStringLiteral("linha 1, coluna 0: a taxa é 150, fora de 0 a 100")},
+        {7, "-0,5", QStringLiteral("linha 1, coluna >= 5: a taxa é -0,5, fora de 0 a 100")},
+        {3, "999999999999999", QStringLiteral("linha 1, coluna 1: a taxa é 999999999999999, fora de 0 a 100")},
         {4, "nan", QStringLiteral("linha 1, coluna 2: \"nan\" não é um número")},
         {5, "inf", QStringLiteral("linha 1, coluna 3: \"inf\" não é um número")},
     };
@@ -265,13 +263,54 @@ TEST(IrsWindow, TypedRatesAndBoundsStayWithinTheirRanges)
         retype(f.cell(0, c.column), QStringLiteral("0"));
     }
 
-    // The ends of both ranges are taken.
+    // The ends of both ranges are taken; a bound typed past the range is no bound, kept as the
+    // money's largest amount.
     s.messages.shown.clear();
     retype(f.cell(0, 1), QStringLiteral("100000000000"));
     retype(f.cell(0, 2), QStringLiteral("100"));
+    retype(f.cell(1, 0), QStringLiteral("100000000000"));
+    retype(f.cell(1, 1), QStringLiteral("999999999999999"));
     clickRow(f.controls().grid, 0);
     EXPECT_TRUE(s.messages.shown.isEmpty()) << shown(s).toStdString();
     EXPECT_EQ(irs(db, 20).value(1), QStringLiteral("20|1|0|100000000000|100|0|0|0|0|0"));
+    EXPECT_EQ(irs(db, 20).value(2), QStringLiteral("20|2|100000000000|100000000000|0|0|0|0|0|0"));
+}
+
+// A table holding a bound past the range (typed before, or stored by an older version; the
+// receipt run reads it as no bound) is edited like any other: a cell the clerk did not touch
+// is written as it is stored, whatever the rule of a typed one.
+TEST(IrsWindow, AStoredBoundPastTheRangeDoesNotBlockTheTable)
+{
+    TablesSession s;
+    zz::Database &db = s.standard();
+    officialTables(db);
+    db.exec(QStringLiteral("INSERT INTO IRSMAS (CODIGO, DESIGNACAO) VALUES (20, 'Do utilizador')"));
+    for (int d = 1; d <= 38; ++d)
+        db.exec(QStringLiteral("INSERT INTO IRSDET (CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC1, PERC2, PERC3, "
+                               "PERC4, PERC5) VALUES (20, ?, ?, ?, 0, 0, 0, 0, 0, 0)"),
+                {d, d == 1 ? 0.0 : 999999999999.0, d == 1 ? 999999999999.0 : 0.0});
+    OpenForm o(irsMember());
+    RefTableForm &f = o.form;
+    clickRow(f.controls().grid, 2);
+    ASSERT_EQ(f.dataset().value(QStringLiteral("CODIGO")).toInt(), 20);
+    EXPECT_EQ(f.cell(0, 1)->text(), QStringLiteral("999999999999"));
+    enter(f.controls().grid);
+    retype(f.cell(1, 2), QStringLiteral("7"));
+    clickRow(f.controls().grid, 0);
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << shown(s).toStdString();
+    const QStringList rows = irs(db, 20);
+    EXPECT_EQ(rows.value(1), QStringLiteral("20|1|0|999999999999|0|0|0|0|0|0"));
+    EXPECT_EQ(rows.value(2), QStringLiteral("20|2|999999999999|0|7|0|0|0|0|0"));
+    EXPECT_EQ(rows.value(3), QStringLiteral("20|3|999999999999|0|0|0|0|0|0|0"));
+
+    // Typed again by the clerk, the same bound is the import's no bound.
+    clickRow(f.controls().grid, 2);
+    enter(f.controls().grid);
+    retype(f.cell(0, 1), QStringLiteral("1000000000000"));
+    clickRow(f.controls().grid, 0);
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << shown(s).toStdString();
+    EXPECT_EQ(irs(db, 20).value(1), QStringLiteral("20|1|0|100000000000|0|0|0|0|0|0"));
+    EXPECT_EQ(irs(db, 20).value(3), rows.value(3));
 }
 
 TEST(IrsWindow, ClosingWritesPendingChangesOrAsks)

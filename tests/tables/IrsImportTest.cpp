@@ -369,8 +369,9 @@ TEST(IrsImport, RatesAndBoundsAreCheckedBeforeAnythingIsLoaded)
     struct Case
     {
         int column; // of the file: 3 VALOR1, 4 VALOR2, 5..10 PERC1..PERC6
-        double value;
+        QVariant value;
         const char *why;
+        char type = pxfNumber; // the column's type in the file
     };
     const Case cases[] = {
         {3, nan, "coluna VALOR1: o limite não é um número"},
@@ -386,15 +387,29 @@ TEST(IrsImport, RatesAndBoundsAreCheckedBeforeAnythingIsLoaded)
         {4, trueNaN, "coluna VALOR2: o limite não é um número"},
         {10, inf, "coluna PERC6: a taxa é infinito, fora de 0 a 100"},
         {10, 100.0001, "coluna PERC6: a taxa é 100,0001, fora de 0 a 100"},
+        // A column of text, of dates or of flags reads as no number: each value is named.
+        {6, QStringLiteral("abc"), "coluna PERC2: a taxa é \"abc\", não um número", pxfAlpha},
+        {5, QStringLiteral("12,5"), "coluna PERC1: a taxa é \"12,5\", não um número", pxfAlpha},
+        {4, QStringLiteral("12.5"), "coluna VALOR2: o limite é \"12.5\", não um número", pxfAlpha},
+        {3, QStringLiteral("0"), "coluna VALOR1: o limite é \"0\", não um número", pxfAlpha},
+        {8, true, "coluna PERC4: a taxa é \"true\", não um número", pxfLogical},
     };
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
         std::vector<QVariantList> rows = officialRecords();
+        std::vector<tablestest::PxColumn> columns = tablestest::irsColumns();
+        if (c.type != pxfNumber) {
+            // The other records leave the column empty (0).
+            columns[static_cast<size_t>(c.column)] = {columns[static_cast<size_t>(c.column)].name, c.type,
+                                                      c.type == pxfAlpha ? 20 : 1};
+            for (QVariantList &row : rows)
+                row[c.column] = QVariant();
+        }
         rows[12][c.column] = c.value; // record 13: table 2's third bracket
         const QString path = dir.filePath(QStringLiteral("bad%1.DB").arg(++n));
-        ASSERT_TRUE(writeParadox(path, tablestest::irsColumns(), rows));
-        if (c.value == trueNaN) {
+        ASSERT_TRUE(writeParadox(path, columns, rows));
+        if (c.value.typeId() == QMetaType::Double && c.value.toDouble() == trueNaN) {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
             QByteArray bytes = f.readAll();

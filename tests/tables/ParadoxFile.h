@@ -16,7 +16,7 @@ namespace tablestest {
 struct PxColumn
 {
     const char *name;
-    char type; // pxfShort, pxfLong, pxfNumber, pxfAlpha
+    char type; // pxfShort, pxfLong, pxfNumber, pxfAlpha, pxfLogical
     int length;
 };
 
@@ -83,6 +83,9 @@ inline bool writeParadox(const QString &path, const std::vector<PxColumn> &colum
                     PX_put_data_alpha(px, p, c.length, text.data());
                     break;
                 }
+                case pxfLogical:
+                    PX_put_data_byte(px, p, c.length, v.toBool() ? 1 : 0);
+                    break;
                 default:
                     break;
                 }

@@ -329,6 +329,88 @@ TEST(RefTableForm, LeavingTheWindowWritesWhatIsPendingOrAsks)
     }
 }
 
+// A number its input refused as typed and never left (the close box) is not dropped for the
+// value the row held before: closing says why and asks. No stays on it, and once mended the
+// row is written on closing; Yes leaves without the row's changes.
+TEST(RefTableForm, ClosingOnANumberRefusedAsTypedSaysWhyAndAsks)
+{
+    TablesSession s;
+    const struct
+    {
+        const RefTableMember *member;
+        const char *field;
+        const char *row; // code 1 with the field at 2
+        const char *mended;
+        double mendedValue;
+    } cases[] = {
+        {&transactionsMember(), "PERC",
+         "INSERT INTO TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, PERC) "
+         "VALUES (1, 'Vencimento', 'Vencimento', 'A', 1, 'OU', 2)",
+         "3,5", 3.5},
+        {&refTableMember(QStringLiteral("011")), "PRCDESCEMPR",
+         "INSERT INTO CAIXAPREV (CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC, CODTAXA, LIMMAX) "
+         "VALUES (1, 'Geral', 2, 11, '000', 100000)",
+         "23,75", 23.75},
+        {&refTableMember(QStringLiteral("012")), "ESC1VAL1",
+         "INSERT INTO SINDICATOS (CODIGO, DESIGNACAO, TIPOQUOTA, ESC1VAL1) VALUES (1, 'Sindicato', '2', 2)", "12,5",
+         12.5},
+        {&refTableMember(QStringLiteral("021")), "NROPESSOAS",
+         "INSERT INTO ESTABEL (CODIGO, NOME, NROPESSOAS) VALUES (1, 'Sede', 2)", "12", 12},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.member->command.toStdString());
+        const QString table = c.member->table;
+        const QString field = QString::fromLatin1(c.field);
+        zz::Database &db = table == QLatin1String("ESTABEL") ? s.payroll() : s.standard();
+        db.exec(QStringLiteral("DELETE FROM %1").arg(table));
+        db.exec(QString::fromLatin1(c.row));
+        const auto stored = [&] {
+            QSqlQuery q = db.query(
+                QStringLiteral("SELECT %1, %2 FROM %3").arg(c.member->designationField.toUpper(), field, table));
+            return q.next() ? QStringLiteral("%1|%2").arg(q.value(0).toString()).arg(q.value(1).toDouble()) : QString();
+        };
+        const QString before = stored();
+        // Another change of the row and the refused number.
+        const auto typeRefused = [&](RefTableForm &f, const QString &designation) {
+            enter(f.controls().grid);
+            retype(f.controls().designation, designation);
+            QLineEdit *edit = f.editFor(field);
+            edit->setFocus(Qt::MouseFocusReason);
+            retype(edit, QStringLiteral("abc"));
+            s.messages.shown.clear();
+            s.messages.confirmed.clear();
+            return edit;
+        };
+        {
+            OpenForm o(*c.member);
+            RefTableForm &f = o.form;
+            QLineEdit *edit = typeRefused(f, QStringLiteral("Mudada"));
+            s.messages.answers = {false};
+            f.close();
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("'abc' não é um número válido")});
+            EXPECT_EQ(s.messages.confirmed, QStringList{kMsgSairSemGravar});
+            EXPECT_TRUE(edit->hasFocus());
+            EXPECT_EQ(stored(), before);
+            retype(edit, QString::fromLatin1(c.mended));
+            f.close();
+            EXPECT_FALSE(f.isVisible());
+            EXPECT_EQ(stored(), QStringLiteral("Mudada|%1").arg(c.mendedValue));
+        }
+        {
+            OpenForm o(*c.member);
+            RefTableForm &f = o.form;
+            typeRefused(f, QStringLiteral("Outra"));
+            s.messages.answers = {true};
+            f.close();
+            EXPECT_FALSE(f.isVisible());
+            EXPECT_EQ(s.messages.confirmed, QStringList{kMsgSairSemGravar});
+            EXPECT_FALSE(f.dataset().isOpen() && f.dataset().updatesPending());
+        }
+        EXPECT_EQ(stored(), QStringLiteral("Mudada|%1").arg(c.mendedValue));
+    }
+}
+
 TEST(RefTableForm, AFailedWriteStaysCachedAndIsAskedAboutOnLeaving)
 {
     TablesSession s;

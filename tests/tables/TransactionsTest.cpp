@@ -1,4 +1,5 @@
 #include "shell/core/CommandRegistry.h"
+#include "tables/core/ReservedCodes.h"
 #include "tables/core/TransCodes.h"
 #include "tables/ui/RefTableForm.h"
 #include "tables/ui/RefTableReport.h"
@@ -125,10 +126,10 @@ TEST(Transactions, CodesOfTheTaxesRowsAreRefusedSayingWhy)
         s.messages.shown.clear();
         retype(f.controls().code, QString::fromLatin1(code));
         enter(f.controls().code);
-        EXPECT_EQ(s.messages.shown, QStringList{reservedCodeMessage(QByteArray(code).toLongLong())});
+        EXPECT_EQ(s.messages.shown, QStringList{reservedCodeRefusal(QByteArray(code).toLongLong())});
         EXPECT_TRUE(f.controls().code->hasFocus());
     }
-    EXPECT_TRUE(reservedCodeMessage(995).contains(QStringLiteral("991 a 1000, 1010, 1011, 1020, 1021 e 1030")));
+    EXPECT_TRUE(reservedCodeRefusal(995).contains(QStringLiteral("991 a 1000, 1010, 1011, 1020, 1021 e 1030")));
     // Their neighbours are ordinary codes.
     s.messages.shown.clear();
     retype(f.controls().code, QStringLiteral("1001"));
@@ -137,6 +138,35 @@ TEST(Transactions, CodesOfTheTaxesRowsAreRefusedSayingWhy)
     EXPECT_TRUE(f.controls().designation->hasFocus());
     click(f.controls().cancel);
     EXPECT_EQ(transCount(s.standard()), 0);
+}
+
+// "&Inserir" proposes the code after the highest, passing over the reserved ones; the code
+// proposed is taken as it stands.
+TEST(Transactions, TheProposedCodeIsNeverAReservedOne)
+{
+    TablesSession s;
+    OpenTransactions o;
+    RefTableForm &f = o.form;
+    const struct
+    {
+        int highest;
+        const char *proposed;
+    } cases[] = {{989, "990"}, {990, "1001"}, {995, "1001"}, {1009, "1012"}, {1019, "1022"}, {1029, "1031"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.highest);
+        s.standard().exec(QStringLiteral("DELETE FROM TRANS"));
+        addTrans(s.standard(), 1, "Vencimento", "Vencimento");
+        addTrans(s.standard(), c.highest, "A mais alta", "A mais alta");
+        f.dataset().close();
+        f.dataset().open();
+        s.messages.shown.clear();
+        click(f.controls().insert);
+        EXPECT_EQ(f.controls().code->text(), QString::fromLatin1(c.proposed));
+        enter(f.controls().code);
+        EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+        EXPECT_TRUE(f.controls().designation->hasFocus());
+        click(f.controls().cancel);
+    }
 }
 
 TEST(Transactions, ANewTransactionItsDefaultsShortNameAndChecksBeforeTheWrite)

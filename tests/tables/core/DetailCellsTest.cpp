@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace zz::tables;
 
 namespace {
@@ -131,4 +133,45 @@ TEST(DetailCells, TheFirstBadCellStopsTheGrid)
     const DetailCells blank = blankCells(layout);
     ASSERT_EQ(blank.size(), 3u);
     EXPECT_EQ(blank[2], (QStringList{QStringLiteral("3.0"), QStringLiteral("3.1"), QStringLiteral("3.2")}));
+}
+
+// A cell still showing its stored value is written as stored, unchecked; a typed one passes
+// its column's rule, which may bring it to what is kept.
+TEST(DetailCells, ACellLeftAsShownKeepsItsStoredValue)
+{
+    DetailLayout layout;
+    layout.rows = 3;
+    layout.columns = {{QStringLiteral("LIMITE"), QStringLiteral("Limite"), CellKind::Number, {}},
+                      {QStringLiteral("FOLGA"), QStringLiteral("Folga"), CellKind::Flag, {}}};
+    layout.columns[0].check = [](double &value) {
+        if (value < 0)
+            return QStringLiteral("negativo");
+        value = std::min(value, 1000.0);
+        return QString();
+    };
+    // Stored past the rule or against it, a null, a flag that is neither S nor N.
+    const std::vector<QVariantList> stored{
+        {5000.0, QStringLiteral("X")}, {-1.0, QStringLiteral("S")}, {QVariant(), QStringLiteral("N")}};
+    DetailCells cells = storedCells(layout, stored);
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells[0], (QStringList{QStringLiteral("5000"), QStringLiteral("X")}));
+    EXPECT_EQ(cells[2], (QStringList{QString(), QStringLiteral("N")}));
+
+    std::vector<QVariantList> values;
+    EXPECT_TRUE(convertCells(layout, cells, &values, stored).isNull());
+    EXPECT_EQ(values, stored);
+
+    // Typed: the rule applies, to that cell alone.
+    cells[0][0] = QStringLiteral("7000");
+    cells[2][0] = QStringLiteral("12");
+    EXPECT_TRUE(convertCells(layout, cells, &values, stored).isNull());
+    EXPECT_EQ(values, (std::vector<QVariantList>{
+                          {1000.0, QStringLiteral("X")}, {-1.0, QStringLiteral("S")}, {12.0, QStringLiteral("N")}}));
+    cells[1][0] = QStringLiteral("-2");
+    const CellProblem p = convertCells(layout, cells, &values, stored);
+    EXPECT_EQ(p.message, QStringLiteral("linha 2, coluna Limite: negativo"));
+    // A row past the stored ones is typed.
+    cells.push_back({QStringLiteral("-1"), QStringLiteral("S")});
+    cells[1][0] = QStringLiteral("-1");
+    EXPECT_EQ(convertCells(layout, cells, &values, stored).row, 3);
 }

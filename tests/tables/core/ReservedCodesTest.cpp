@@ -1,6 +1,7 @@
 // The rows of the withheld amounts: every regime's social security on a row of its own,
-// apart from the tax rows, from the other regimes and from any transaction.
-#include "reports/core/WithheldRows.h"
+// apart from the tax rows, from the other regimes and from any transaction; their codes are
+// the ones no transaction may take.
+#include "tables/core/ReservedCodes.h"
 
 #include <QSet>
 
@@ -8,9 +9,9 @@
 
 #include <limits>
 
-using namespace zz::reports;
+using namespace zz::tables;
 
-TEST(WithheldRows, EveryRegimeHasARowOfItsOwn)
+TEST(ReservedCodes, EveryRegimeHasARowOfItsOwn)
 {
     // The first ten keep the numbers files and readers know.
     for (int regime = 1; regime <= 10; ++regime)
@@ -36,7 +37,7 @@ TEST(WithheldRows, EveryRegimeHasARowOfItsOwn)
     EXPECT_FALSE(socialSecurityRow(std::numeric_limits<int>::max()).has_value());
 }
 
-TEST(WithheldRows, TheReservedCodesAreExactlyTheRowsATransactionCouldMeet)
+TEST(ReservedCodes, TheReservedCodesAreExactlyTheRowsATransactionCouldMeet)
 {
     // Every row a receipt's withheld amounts go to, for any regime a transaction number could
     // reach, is reserved; nothing else a transaction may be coded with is.
@@ -46,8 +47,8 @@ TEST(WithheldRows, TheReservedCodesAreExactlyTheRowsATransactionCouldMeet)
             rows.insert(*row);
     QList<int> reserved;
     for (int code = -32768; code <= 32767; ++code) {
-        EXPECT_EQ(isWithheldRow(code), rows.contains(code)) << code;
-        if (isWithheldRow(code))
+        EXPECT_EQ(isReservedCode(code), rows.contains(code)) << code;
+        if (isReservedCode(code))
             reserved << code;
     }
     EXPECT_EQ(reserved, (QList<int>{991, 992, 993, 994, 995, 996, 997, 998, 999, 1000, 1010, 1011, 1020, 1021, 1030}));

@@ -1,8 +1,8 @@
-#include "reports/core/WithheldRows.h"
+#include "tables/core/ReservedCodes.h"
 
 #include <limits>
 
-namespace zz::reports {
+namespace zz::tables {
 
 namespace {
 constexpr int kLowRegimes = 990;
@@ -20,14 +20,15 @@ std::optional<int> socialSecurityRow(int regime)
     return kHighRegimes + regime;
 }
 
-bool isSocialSecurityRow(int trsnro)
+bool isSocialSecurityRow(qint64 trsnro)
 {
-    return (trsnro > kLowRegimes && trsnro <= kLowRegimes + 10) || trsnro > kHighRegimes + 10;
+    return (trsnro > kLowRegimes && trsnro <= kLowRegimes + 10)
+           || (trsnro > kHighRegimes + 10 && trsnro <= std::numeric_limits<int>::max());
 }
 
-bool isWithheldRow(int trsnro)
+bool isReservedCode(qint64 code)
 {
-    switch (trsnro) {
+    switch (code) {
     case kTrsIrs:
     case kTrsIrsExtra:
     case kTrsIrsLiberal:
@@ -35,7 +36,7 @@ bool isWithheldRow(int trsnro)
     case kTrsUnion:
         return true;
     default:
-        return isSocialSecurityRow(trsnro);
+        return isSocialSecurityRow(code);
     }
 }
 
@@ -51,13 +52,13 @@ QString reservedCodesText()
         .arg(kTrsUnion);
 }
 
-QString reservedTransactionRefusal(int trsnro)
+QString reservedCodeRefusal(qint64 code)
 {
-    return QStringLiteral("A transacção %1 tem um código reservado às linhas de descontos legais (%2): "
-                          "os seus valores juntar-se-iam aos desses descontos. Processe os seus movimentos "
-                          "numa transacção de outro código.")
-        .arg(trsnro)
+    return QStringLiteral("O código %1 está reservado: os mapas por centro de custo e o ficheiro SAP guardam os "
+                          "descontos legais (Segurança Social, IRS, sobretaxa e sindicato) nas linhas %2. "
+                          "Escolha outro código.")
+        .arg(code)
         .arg(reservedCodesText());
 }
 
-} // namespace zz::reports
+} // namespace zz::tables
