@@ -4,9 +4,11 @@
 #include "payroll/jobs/ReceiptRun.h"
 #include "payroll/store/TextClockImportStore.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "platform/Messages.h"
 #include "tests/payroll/ClockFixture.h"
 #include "tests/payroll/PayrollCompany.h"
+#include "tests/support/TestEnv.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -239,6 +241,35 @@ TEST_F(TextClock, TheSameFileAgainForTheDateIsAskedAbout)
     write({line(1, 302, 4, 0), line(2, 302, 1, 0)});
     r.importAgain = {};
     EXPECT_TRUE(importTextClock(s.db(), r).written());
+}
+
+// A wrong file picked refuses each of its lines: the clerk's list holds them all, the log
+// the first ones and how many more.
+TEST_F(TextClock, TheLogHoldsTheFirstRefusedLinesAndACount)
+{
+    QList<QByteArray> lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QByteArray("Linha de uma folha de cálculo, não do relógio");
+    lines.insert(5, line(1, 301, 1, 0));
+    QTemporaryDir data;
+    zz::test::ScopedEnv home("XDG_DATA_HOME", data.path().toUtf8());
+    zz::startLog(QStringLiteral("zazizezi"));
+    const TextClockResult r = run(lines);
+    zz::stopLog();
+    ASSERT_TRUE(r.written());
+    EXPECT_EQ(r.refused.size(), 300);
+    EXPECT_EQ(r.created, 1);
+
+    QFile f(zz::logFilePath(QStringLiteral("zazizezi")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList log = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList refused = log.filter(QStringLiteral("Importação do Relógio de Ponto (ficheiro)"));
+    ASSERT_EQ(refused.size(), zz::payroll::kLoggedRefusedRows + 1) << log.join(QLatin1Char('\n')).toStdString();
+    const QStringList texts = refusedRowTexts(r.refused);
+    for (int i = 0; i < zz::payroll::kLoggedRefusedRows; ++i)
+        EXPECT_TRUE(refused[i].endsWith(QStringLiteral("- linha não importada: ") + texts[i])) << i;
+    EXPECT_TRUE(refused.last().endsWith(QStringLiteral("- e mais 280 linha(s) não importada(s)")))
+        << refused.last().toStdString();
 }
 
 TEST_F(TextClock, FilesBeyondTheLimitsAndBadDatesAreRefusedBeforeReading)
