@@ -120,12 +120,14 @@ SapPostingResult target(const SapPostingRequest &rq)
     return res;
 }
 
-// Every record of the file from the user's work rows, into `file`, which is not yet in place.
-void writeRecords(Database &company, const SapPostingRequest &rq, const reports::SapTotals &totals,
+// Every record of the file from the user's work rows and the run's totals, accounts and SAP
+// codes, into `file`, which is not yet in place.
+void writeRecords(Database &company, const SapPostingRequest &rq, const reports::DistributionRun &run,
                   FixedWidthFile &file)
 {
     const reports::ReceiptSelection &s = rq.selection;
     const QDate end = s.lastDate;
+    const reports::SapTotals &totals = run.result.sap;
 
     // The run's cost centres, their postings and the company's sums, with the taxes of the
     // company total by kind.
@@ -174,45 +176,57 @@ void writeRecords(Database &company, const SapPostingRequest &rq, const reports:
     // charges are worked out on those sums, and the cost centres' as their lines post them.
     Money::Amount chargesOrdinary = 0, subjectCommissions = 0, subjectSF = 0, subjectSN = 0, subjectRT = 0;
     Money::Amount otherDeductions = 0;
+    // A centre and a transaction as the run read them, with the amounts: read again now, a
+    // colleague's change since would post under another family or account than the totals.
     for (const SapCentre &cc : rows.centres) {
+        const auto centre = run.centres.constFind(reports::centreKey(cc.code));
+        if (centre == run.centres.constEnd())
+            continue;
+        const QString &interface = centre->interface;
         Money::Amount centreSubject = 0;
-        const std::vector<SapDetail> details = rows.details.value(cc.code);
-        for (const SapDetail &d : details) {
+        std::vector<std::pair<SapDetail, reports::DistributionInput::Trans>> details;
+        for (const SapDetail &d : rows.details.value(cc.code)) {
+            const auto t = run.transactions.constFind(d.trsnro);
+            if (t != run.transactions.constEnd())
+                details.emplace_back(d, *t);
+        }
+        for (const auto &[d, t] : details) {
             if (d.tipo != QLatin1String("A"))
                 continue;
-            const Money::Amount subject = d.subject != QLatin1String("N") ? d.valor : 0;
-            if (d.family == QLatin1String("SF")) {
+            const Money::Amount subject = t.subject != QLatin1String("N") ? d.valor : 0;
+            const QString &family = t.family;
+            if (family == QLatin1String("SF")) {
                 subjectSF += subject;
                 continue;
             }
-            if (d.family == QLatin1String("SN")) {
+            if (family == QLatin1String("SN")) {
                 subjectSN += subject;
                 continue;
             }
-            if (d.family == QLatin1String("RT")) {
+            if (family == QLatin1String("RT")) {
                 subjectRT += subject;
                 continue;
             }
             if (d.valor == 0 || d.trsnro == 171)
                 continue;
-            const bool commission = d.family == QLatin1String("CM");
-            if (commission && d.account.startsWith(QLatin1Char('4'))) {
+            const bool commission = family == QLatin1String("CM");
+            if (commission && t.account.startsWith(QLatin1Char('4'))) {
                 subjectCommissions += subject;
                 continue;
             }
-            file.write(w.posting(cc.code, d.trsnro, d.account, d.valor, false, cc.interface, d.designation));
+            file.write(w.posting(cc.code, d.trsnro, t.account, d.valor, false, interface, d.designation));
             // A commission posted on its own account carries no charge.
             if (!commission)
                 centreSubject += subject;
         }
-        for (const SapDetail &d : details) {
+        for (const auto &[d, t] : details) {
             if (d.tipo == QLatin1String("D") && d.trsnro == 311)
-                file.write(w.posting(cc.code, d.trsnro, d.account, d.valor, true, cc.interface, d.designation));
+                file.write(w.posting(cc.code, d.trsnro, t.account, d.valor, true, interface, d.designation));
         }
         const Money::Amount centreCharge = sapEmployerCharge(centreSubject);
         chargesOrdinary += centreCharge;
         if (centreCharge != 0)
-            file.write(w.posting(cc.code, 0, kSapChargeAccount, centreCharge, false, cc.interface,
+            file.write(w.posting(cc.code, 0, kSapChargeAccount, centreCharge, false, interface,
                                  QStringLiteral("TSU - Encargos Empresa")));
         otherDeductions += cc.otherDeductions;
     }
@@ -264,11 +278,12 @@ void writeRecords(Database &company, const SapPostingRequest &rq, const reports:
 
 } // namespace
 
-SapPostingResult writeSapPostingFile(Database &company, const SapPostingRequest &rq, const reports::SapTotals &totals)
+SapPostingResult writeSapPostingFile(Database &company, const SapPostingRequest &rq,
+                                     const reports::DistributionRun &run)
 {
     SapPostingResult res = target(rq);
     FixedWidthFile file(res.path);
-    writeRecords(company, rq, totals, file);
+    writeRecords(company, rq, run, file);
     file.commit();
     res.lines = readFixedWidthFile(res.path);
     return res;
@@ -310,7 +325,7 @@ SapPostingResult processSapPosting(Database &company, const SapPostingRequest &r
             // once the rows are committed, so that a file there always has its rows.
             Transaction t(company);
             reports::writeCostCentreDistribution(company, rq.user, run);
-            writeRecords(company, rq, run.result.sap, file);
+            writeRecords(company, rq, run, file);
             file.sync();
             t.commit();
         }

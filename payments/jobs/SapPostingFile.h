@@ -46,14 +46,16 @@ struct SapPostingResult
 // (written "," with its quotes, or virgula). Anything else is refused (*error).
 QChar sapDecimalSeparator(QString *error);
 
-// Writes the file from the user's work rows of the selection and the run's totals (the
-// work rows must be the SAP variant's). Throws zz::Error when a field does not fit or the
+// Writes the file from the user's work rows of the selection and the run that wrote them
+// (the SAP variant's): its totals, and the transactions' accounts and families and the cost
+// centres' SAP codes as it read them. Throws zz::Error when a field does not fit or the
 // file cannot be written; the target then stays as it was.
 SapPostingResult writeSapPostingFile(Database &company, const SapPostingRequest &request,
-                                     const reports::SapTotals &totals);
+                                     const reports::DistributionRun &run);
 
-// The whole click: the SAP variant of the distribution, read in a snapshot, then its rows
-// and the file in one transaction so that another run cannot change the rows in between;
+// The whole click: the SAP variant of the distribution, read in a snapshot (with every
+// transaction and cost centre the file names), then its rows and the file in one
+// transaction so that another run cannot change the rows in between;
 // the file is put in the folder once the rows are committed. A stop, or a run that passed
 // over anything (its notes), writes no file. Not inside a transaction of the caller's.
 // Errors come back in the result.

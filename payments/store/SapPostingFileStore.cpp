@@ -17,28 +17,21 @@ SapPostingRows readSapPostingRows(Database &company, const QString &user, const 
     SapPostingRows r;
     {
         QSqlQuery q = company.query(
-            QStringLiteral("SELECT M.CCUSTO, M.OUTDEDUZ, C.INTERFACE FROM CCUSTOMAS M "
-                           "INNER JOIN CCUSTO C ON C.ANO = M.ANO AND C.CODIGO = M.CCUSTO "
-                           "WHERE M.UTIL = ? AND M.ANO = ? AND M.MES = ? AND M.ESTABEL = ? ORDER BY M.CCUSTO"),
-            key);
+            QStringLiteral("SELECT CCUSTO, OUTDEDUZ FROM CCUSTOMAS WHERE %1 AND CCUSTO <> ? ORDER BY CCUSTO")
+                .arg(where),
+            key + QVariantList{kTotais});
         while (q.next())
-            r.centres.push_back(
-                {q.value(0).toString(), Money::amountOf(q.value(1).toDouble()), q.value(2).toString().trimmed()});
+            r.centres.push_back({q.value(0).toString(), Money::amountOf(q.value(1).toDouble())});
     }
     {
         QSqlQuery q = company.query(
-            QStringLiteral(
-                "SELECT D.CCUSTO, D.TRSNRO, D.TRSDES, D.TIPO, D.VALOR, T.CONTABCRE, T.MAPCXA_SN, T.AGRUPATRANS "
-                "FROM CCUSTODET D INNER JOIN CCUSTO C ON C.ANO = D.ANO AND C.CODIGO = D.CCUSTO "
-                "INNER JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
-                "WHERE D.UTIL = ? AND D.ANO = ? AND D.MES = ? AND D.ESTABEL = ? "
-                "AND (D.TIPO = 'A' OR (D.TIPO = 'D' AND D.TRSNRO = 311)) ORDER BY D.CCUSTO, D.TRSNRO"),
-            key);
+            QStringLiteral("SELECT CCUSTO, TRSNRO, TRSDES, TIPO, VALOR FROM CCUSTODET WHERE %1 AND CCUSTO <> ? "
+                           "AND (TIPO = 'A' OR (TIPO = 'D' AND TRSNRO = 311)) ORDER BY CCUSTO, TRSNRO")
+                .arg(where),
+            key + QVariantList{kTotais});
         while (q.next())
-            r.details[q.value(0).toString()].push_back(
-                {q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(),
-                 Money::amountOf(q.value(4).toDouble()), q.value(5).toString().trimmed(),
-                 q.value(6).toString().trimmed(), q.value(7).toString().trimmed()});
+            r.details[q.value(0).toString()].push_back({q.value(1).toInt(), q.value(2).toString(),
+                                                        q.value(3).toString(), Money::amountOf(q.value(4).toDouble())});
     }
     // The company's sums added here, each row read as an amount.
     const auto sum = [&](const QString &sql) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the accounting system's posting file reads of the user's rows of the cost-centre
-// distribution: the cost centres with their SAP code, their earnings and deductions with
-// the transactions' accounts, and the company's sums.
+// distribution: the cost centres, their earnings and deductions, and the company's sums.
+// The transactions' accounts and the centres' SAP codes are not read here: the file takes
+// them as the run's snapshot held them, with the amounts.
 
 #include "platform/Amount.h"
 
@@ -18,28 +19,24 @@ class Database;
 
 namespace zz::payments {
 
-// One CCUSTODET row as the file reads it, with its transaction.
+// One CCUSTODET row as the file reads it.
 struct SapDetail
 {
     int trsnro = 0;
     QString designation;
     QString tipo;
     Money::Amount valor = 0;
-    QString account; // TRANS.CONTABCRE
-    QString subject; // TRANS.MAPCXA_SN
-    QString family;  // TRANS.AGRUPATRANS
 };
 
 struct SapCentre
 {
     QString code;
     Money::Amount otherDeductions = 0;
-    QString interface;
 };
 
 struct SapPostingRows
 {
-    std::vector<SapCentre> centres;                   // of the run, existing in the year, by code
+    std::vector<SapCentre> centres;                   // of the run but the company total, by code
     QHash<QString, std::vector<SapDetail>> details;   // per centre: earnings and transaction 311
     Money::Amount earnings = 0;                       // the centres' earnings
     Money::Amount otherDeductions = 0;                // the centres' other deductions

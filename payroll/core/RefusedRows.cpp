@@ -1,5 +1,7 @@
 #include "payroll/core/RefusedRows.h"
 
+#include <algorithm>
+
 namespace zz::payroll {
 
 QString outOfLimits(const QString &column, const QString &value)
@@ -18,8 +20,11 @@ QStringList refusedRowTexts(const QList<RefusedRow> &rows)
 
 void logRefusedRows(const QString &import, const QList<RefusedRow> &rows)
 {
-    for (const QString &text : refusedRowTexts(rows))
+    for (const QString &text : refusedRowTexts(rows.first(std::min<qsizetype>(rows.size(), kLoggedRefusedRows))))
         qCWarning(lcPayroll).noquote() << import << "- linha não importada:" << text;
+    if (rows.size() > kLoggedRefusedRows)
+        qCWarning(lcPayroll).noquote()
+            << import << QStringLiteral("- e mais %1 linha(s) não importada(s)").arg(rows.size() - kLoggedRefusedRows);
 }
 
 } // namespace zz::payroll

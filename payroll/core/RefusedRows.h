@@ -26,7 +26,10 @@ QString outOfLimits(const QString &column, const QString &value);
 // One text a row: "Linha 3, Func.Nº 12: why" (the employee left out when not read).
 QStringList refusedRowTexts(const QList<RefusedRow> &rows);
 
-// Writes the rows to the log, each under the import's name.
+// Writes the rows to the log under the import's name: the first kLoggedRefusedRows, each on
+// its line, and then how many more there were. A wrong file picked can refuse every one of
+// its lines; the clerk's list holds them all, the log would only turn over.
+inline constexpr int kLoggedRefusedRows = 20;
 void logRefusedRows(const QString &import, const QList<RefusedRow> &rows);
 
 } // namespace zz::payroll

@@ -22,6 +22,10 @@ namespace zz::payroll {
 inline const QString kMsgFaltasEmHoras = QStringLiteral("As Faltas deverão ser contabilizadas em Horas Func.Nº : ");
 inline const QString kMsgTransaccaoInex = QStringLiteral("Transacção Inex., Func Nº : ");
 inline const QString kMsgFuncionarioInexistente = QStringLiteral("Funcionário Inexistente : ");
+// A movement the import was to add to and found no longer there: nothing is imported.
+inline const QString kMsgMovimentoDesapareceu =
+    QStringLiteral("O movimento do Func.Nº %1, transacção %2, deixou de existir durante a importação: "
+                   "não foi importada nenhuma linha");
 
 // One line as read. Blank: the employee field is empty, which ends the file.
 struct ClockLine

@@ -11,11 +11,28 @@
 #include <QHash>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <vector>
 
 namespace zz::payroll {
+
+namespace {
+
+// A line that passed the checks on the employee and the transaction; what it adds to its
+// movement is checked against the movement as it stands once the import writes.
+struct TakenLine
+{
+    int line = 0;
+    int codigo = 0;
+    int trsnro = 0;
+    double horas = 0;
+    bool mealAllowance = false;
+    bool absence = false;
+};
+
+} // namespace
 
 TextClockResult importTextClock(Database &company, const TextClockRequest &request)
 {
@@ -30,12 +47,9 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
     // What the lines are checked against, read once.
     const QHash<int, QString> employees = headOfficeEmployees(company); // number -> remuneration type
     const QHash<int, TransInfo> trans = readTransactions(company);
-    QHash<QPair<int, int>, MovementRow> existing;
-    for (const MovementRow &m : dateMovements(company, request.date, 1))
-        existing.insert({m.key.codigo, m.key.trsnro}, m);
 
     TextClockResult result;
-    std::map<std::pair<int, int>, ClockSum> sums; // by employee and transaction
+    std::vector<TakenLine> taken;
     qsizetype from = 0;
     int lineNo = 0;
     while (from < bytes.size()) {
@@ -78,24 +92,7 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
             result.refused << ClockNotice{lineNo, l.codigo, kMsgFaltasEmHoras + QString::number(l.codigo)};
             continue;
         }
-        const auto m = existing.constFind({l.codigo, l.trsnro});
-        if (m != existing.constEnd() && (m->processed() || m->recnro != 0)) {
-            result.refused << ClockNotice{lineNo, l.codigo, kMsgNaoPodeAlterar};
-            continue;
-        }
-        // The hours the movement would hold: what it has, the lines before and this one.
-        const std::pair<int, int> key{l.codigo, l.trsnro};
-        auto sum = sums.lower_bound(key); // one look-up a line, the hint of the insert
-        const bool summed = sum != sums.end() && sum->first == key;
-        const double horas = (m != existing.constEnd() ? m->horas : 0) + (summed ? sum->second.horas : 0) + l.horas;
-        if (!withinLimit(horas, kMaxQuantity)) {
-            result.refused << ClockNotice{
-                lineNo, l.codigo, outOfLimits(QStringLiteral("Nº de horas do movimento"), Format::plain(horas))};
-            continue;
-        }
-        if (!summed)
-            sum = sums.emplace_hint(sum, key, ClockSum());
-        sum->second.add(l.horas, t->subAlim == QLatin1String("S"), absence);
+        taken.push_back({lineNo, l.codigo, l.trsnro, l.horas, t->subAlim == QLatin1String("S"), absence});
     }
 
     if (const std::optional<PreviousImport> previous = previousImport(company, request.date, sha)) {
@@ -106,13 +103,55 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
     }
 
     zz::Transaction tx(company);
+    // The date's movements read under the write lock, after the question: what a colleague
+    // deleted or processed while it was open is seen, and nothing changes them until the commit.
+    lockMovements(company);
+    QHash<QPair<int, int>, MovementRow> existing;
+    for (const MovementRow &m : dateMovements(company, request.date, 1))
+        existing.insert({m.key.codigo, m.key.trsnro}, m);
+
+    std::map<std::pair<int, int>, ClockSum> sums; // by employee and transaction
+    QList<ClockNotice> refusedByMovement;
+    for (const TakenLine &l : taken) {
+        const auto m = existing.constFind({l.codigo, l.trsnro});
+        if (m != existing.constEnd() && (m->processed() || m->recnro != 0)) {
+            refusedByMovement << ClockNotice{l.line, l.codigo, kMsgNaoPodeAlterar};
+            continue;
+        }
+        // The hours the movement would hold: what it has, the lines before and this one.
+        const std::pair<int, int> key{l.codigo, l.trsnro};
+        auto sum = sums.lower_bound(key); // one look-up a line, the hint of the insert
+        const bool summed = sum != sums.end() && sum->first == key;
+        const double horas = (m != existing.constEnd() ? m->horas : 0) + (summed ? sum->second.horas : 0) + l.horas;
+        if (!withinLimit(horas, kMaxQuantity)) {
+            refusedByMovement << ClockNotice{
+                l.line, l.codigo, outOfLimits(QStringLiteral("Nº de horas do movimento"), Format::plain(horas))};
+            continue;
+        }
+        if (!summed)
+            sum = sums.emplace_hint(sum, key, ClockSum());
+        sum->second.add(l.horas, l.mealAllowance, l.absence);
+    }
+    if (!refusedByMovement.isEmpty()) {
+        // Both lists are in file order: the notices of the whole file in its order.
+        QList<ClockNotice> merged;
+        merged.reserve(result.refused.size() + refusedByMovement.size());
+        std::merge(result.refused.cbegin(), result.refused.cend(), refusedByMovement.cbegin(), refusedByMovement.cend(),
+                   std::back_inserter(merged),
+                   [](const ClockNotice &a, const ClockNotice &b) { return a.line < b.line; });
+        result.refused = std::move(merged);
+    }
+
     std::vector<MovementRow> fresh;
     {
         MovementWriter writer(company);
         for (const auto &[key, s] : sums) {
             const MovementKey k{request.date, 1, key.first, key.second};
             if (existing.contains({key.first, key.second})) {
-                writer.add(k, s.horas, s.subAlim, s.mapCxaDias);
+                // A movement read here that is gone has lost nothing yet: the import is
+                // refused whole (the transaction rolls back) rather than its hours dropped.
+                if (!writer.add(k, s.horas, s.subAlim, s.mapCxaDias))
+                    throw Error(kMsgMovimentoDesapareceu.arg(key.first).arg(key.second));
                 ++result.addedTo;
                 continue;
             }

@@ -3,8 +3,9 @@
 // The import of the text-export time clock: the lines of the file added to the manual
 // movements of the processing date. A line that cannot be read or taken is listed with its
 // reason and the import goes on with the next; the movements of the good lines go in in one
-// transaction, and the file is recorded so that importing it again for the same date is
-// asked about.
+// transaction, which reads the date's movements first (after the question below, whatever
+// a colleague did meanwhile), and the file is recorded so that importing it again for the
+// same date is asked about.
 
 #include "payroll/core/TextClockRules.h"
 
@@ -16,8 +17,8 @@ namespace zz::payroll {
 
 // The whole import. Throws zz::Error for a missing or unreadable file, a file beyond
 // the limits, or a processing date outside the open month of the working year (all
-// before anything is written); DbError when the database refuses a statement, with
-// nothing written.
+// before anything is written), or a movement to add to that is gone; DbError when the
+// database refuses a statement; nothing is written then.
 TextClockResult importTextClock(Database &company, const TextClockRequest &request);
 
 } // namespace zz::payroll

@@ -329,6 +329,8 @@ QList<MovementRow> dateMovements(Database &company, const QDate &date, int estab
     return rows;
 }
 
+void lockMovements(Database &company) { company.exec(company.dialect().lockForWrite(QStringLiteral("RECMOVIM"))); }
+
 struct MovementWriter::Statements
 {
     QSqlQuery add;

@@ -95,6 +95,10 @@ QHash<int, TransInfo> readTransactions(Database &company);
 // The movements of a date in one establishment, every origin and state.
 QList<MovementRow> dateMovements(Database &company, const QDate &date, int estabel);
 
+// Run first in the caller's transaction: every other writer of the movements waits until it
+// ends, so that what the run reads of them holds until it writes.
+void lockMovements(Database &company);
+
 // The statements of a run that writes many movements, prepared once; part of the
 // caller's transaction.
 class MovementWriter

@@ -81,7 +81,7 @@ private:
     bool m_sap;
     const DistributionInput &m_l;
     DistributionResult &m_r;
-    const Centre m_totais{kTotais, QStringLiteral("TOTAIS DA EMPRESA"), 0};
+    const Centre m_totais{kTotais, QStringLiteral("TOTAIS DA EMPRESA"), 0, {}};
     AccumulatedRows<quint64> m_det;
     AccumulatedRows<quint32> m_mas;
     // What the SAP variant keeps apart, summed here and handed to m_r.sap by publish().
@@ -305,6 +305,8 @@ DistributionRun readCostCentreDistribution(Database &company, const ReceiptSelec
 
     dist.publish();
     run.rows = dist.tables();
+    run.transactions = std::move(l.transactions);
+    run.centres = std::move(l.centres);
     run.reachedEnd = true;
     return run;
 }

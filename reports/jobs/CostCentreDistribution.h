@@ -3,7 +3,9 @@
 #include "data/UserWorkRows.h"
 #include "reports/core/CostCentreDistributionRules.h"
 #include "reports/core/ReceiptSelectionRules.h"
+#include "reports/store/CostCentreDistributionStore.h"
 
+#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -36,6 +38,10 @@ struct DistributionRun
     DistributionResult result;
     bool reachedEnd = false; // no stop: the rows below are the run's
     std::vector<WorkRows> rows;
+    // The year's transactions and cost centres as the snapshot held them: what is written
+    // beside the rows reads them here, not again after the snapshot.
+    QHash<int, DistributionInput::Trans> transactions;
+    QHash<QString, DistributionInput::Centre> centres; // by centreKey
 };
 DistributionRun readCostCentreDistribution(Database &company, const ReceiptSelection &selection,
                                            DistributionVariant variant = DistributionVariant::Map,

@@ -56,17 +56,19 @@ DistributionInput readDistributionLookups(Database &db, const ReceiptSelection &
             l.situations.insert(q.value(0).toInt());
     }
     {
-        QSqlQuery q = db.query(QStringLiteral("SELECT CODIGO, DESIGN FROM CCUSTO WHERE ANO = ?"), {s.year});
+        QSqlQuery q = db.query(QStringLiteral("SELECT CODIGO, DESIGN, INTERFACE FROM CCUSTO WHERE ANO = ?"), {s.year});
         quint32 index = 0;
         while (q.next())
-            l.centres.insert(centreKey(text(q, 0)), Centre{text(q, 0).trimmed(), text(q, 1), ++index});
+            l.centres.insert(centreKey(text(q, 0)),
+                             Centre{text(q, 0).trimmed(), text(q, 1), ++index, text(q, 2).trimmed()});
     }
     {
-        QSqlQuery q = db.query(QStringLiteral(
-            "SELECT CODIGO, TIPO, CALCULO, DESIGNACAO, AGRUPATRANS, CONTABCRE FROM SQSSALSTANDARD.TRANS"));
+        QSqlQuery q = db.query(QStringLiteral("SELECT CODIGO, TIPO, CALCULO, DESIGNACAO, AGRUPATRANS, CONTABCRE, "
+                                              "MAPCXA_SN FROM SQSSALSTANDARD.TRANS"));
         while (q.next())
             l.transactions.insert(q.value(0).toInt(),
-                                  Trans{text(q, 1), q.value(2).toInt(), text(q, 3), text(q, 4), text(q, 5)});
+                                  Trans{text(q, 1), q.value(2).toInt(), text(q, 3), text(q, 4).trimmed(),
+                                        text(q, 5).trimmed(), text(q, 6).trimmed()});
     }
     {
         QSqlQuery q = db.query(QStringLiteral("SELECT CODIGO, DESIGNACAO, PRCDESCEMPR FROM SQSSALSTANDARD.CAIXAPREV"));

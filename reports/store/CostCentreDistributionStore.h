@@ -41,8 +41,9 @@ struct DistributionInput
         QString tipo;
         int calculo = 0;
         QString designacao;
-        QString family;
+        QString family;  // AGRUPATRANS
         QString account; // CONTABCRE
+        QString subject; // MAPCXA_SN: "N" when not subject to social security
     };
     struct Regime
     {
@@ -54,6 +55,7 @@ struct DistributionInput
         QString code;
         QString design;
         quint32 index = 0; // 0 is "TOTAIS"
+        QString interface; // the accounting system's code of the centre
     };
     // One receipt as the ordered query gives it.
     struct Receipt

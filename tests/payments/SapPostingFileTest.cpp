@@ -600,10 +600,12 @@ TEST_F(SapFile, AFileThatWouldNotBalanceIsRefused)
     c.receipt(7, {{1, 1000, 0}}, Taxes{});
     ASSERT_TRUE(processSapPosting(db, march2024()).ok());
     QDir(out.path()).removeRecursively();
-    zz::reports::SapTotals totals;
-    totals.familySF = 234.5;
+    zz::reports::DistributionRun run =
+        zz::reports::readCostCentreDistribution(db, march2024().selection, zz::reports::DistributionVariant::Sap);
+    ASSERT_TRUE(run.reachedEnd);
+    run.result.sap.familySF = 234.5;
     try {
-        writeSapPostingFile(db, march2024(), totals);
+        writeSapPostingFile(db, march2024(), run);
         ADD_FAILURE() << "written";
     } catch (const zz::Error &e) {
         EXPECT_EQ(e.message(),
@@ -637,6 +639,55 @@ TEST_F(SapFile, AColleaguesSaveWhileThePostingReadsLeavesTheFileAsAQuietRunWrite
     EXPECT_EQ(beside.lines, quiet.lines);
     EXPECT_EQ(workRows(), rows);
     EXPECT_EQ(filesWritten(), QStringList{quiet.fileName});
+}
+
+// A colleague changing a transaction's family or account, or a cost centre's SAP code, while
+// the posting reads: the file is what the database held when the run read it, amounts,
+// accounts and codes alike; the next posting takes the change.
+TEST_F(SapFile, AColleaguesChangeToATransactionOrCentreWhileThePostingReadsIsTheNextFiles)
+{
+    c.employee(7, "CC1");
+    c.receipt(7, {{1, 1000, 0}, {60, 400, 0}}, Taxes{110, 1400, 100, 0, 0});
+    struct Case
+    {
+        const char *name;
+        const char *change;
+        const char *interface, *account; // the posting line the change brings
+        QString amount;
+    } cases[] = {
+        // Holiday pay made an ordinary earning: read after the run, it was posted on its own
+        // line while the run's total of the holidays held it too, and the file did not balance.
+        {"family", "UPDATE SQSSALSTANDARD.TRANS SET AGRUPATRANS = 'VB' WHERE CODIGO = 60", "ICC1", "62240000",
+         QStringLiteral(" 00000000400.00")},
+        {"account", "UPDATE SQSSALSTANDARD.TRANS SET CONTABCRE = '62219999' WHERE CODIGO = 1", "ICC1", "62219999",
+         QStringLiteral(" 00000001000.00")},
+        {"SAP code", "UPDATE CCUSTO SET INTERFACE = 'NOVO' WHERE CODIGO = 'CC1'", "NOVO", "62210000",
+         QStringLiteral(" 00000001000.00")},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        centre(QStringLiteral("2024"), "CC1", "ICC1");
+        trans(1, "A", 7, "VB", "62210000");
+        trans(60, "A", 4, "SF", "62240000");
+        const SapPostingResult quiet = processSapPosting(db, march2024());
+        ASSERT_TRUE(quiet.ok()) << quiet.error.toStdString();
+        const QString interface = QString::fromLatin1(k.interface), account = QString::fromLatin1(k.account);
+        ASSERT_EQ(postingAmount(quiet.lines, interface, account), QString());
+
+        const QString change = QString::fromLatin1(k.change);
+        zz::test::ColleagueWrite colleague(c.inst, QStringLiteral("FROM RECIBOMAS M JOIN RECIBODET D"),
+                                           [change](zz::Database &other) { other.exec(change); });
+        const SapPostingResult beside = processSapPosting(db, march2024());
+        EXPECT_TRUE(colleague.done());
+        EXPECT_TRUE(beside.ok()) << beside.error.toStdString();
+        EXPECT_EQ(beside.lines, quiet.lines);
+
+        const SapPostingResult next = processSapPosting(db, march2024());
+        ASSERT_TRUE(next.ok()) << next.error.toStdString();
+        EXPECT_EQ(postingAmount(next.lines, interface, account), k.amount);
+        const Balance b = balanceOf(next.lines);
+        EXPECT_EQ(b.debit, b.credit);
+    }
 }
 
 // The file goes into the folder only once its rows are committed: a commit that fails (as

@@ -4,9 +4,11 @@
 #include "payroll/jobs/ReceiptRun.h"
 #include "payroll/store/TextClockImportStore.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "platform/Messages.h"
 #include "tests/payroll/ClockFixture.h"
 #include "tests/payroll/PayrollCompany.h"
+#include "tests/support/TestEnv.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -239,6 +241,125 @@ TEST_F(TextClock, TheSameFileAgainForTheDateIsAskedAbout)
     write({line(1, 302, 4, 0), line(2, 302, 1, 0)});
     r.importAgain = {};
     EXPECT_TRUE(importTextClock(s.db(), r).written());
+}
+
+// A colleague commits while "Importar de novo ?" is open: the import adds to the movements
+// as they stand once it is answered, never to one he deleted (its hours lost) or processed.
+TEST_F(TextClock, AColleaguesCommitWhileTheQuestionIsOpenIsSeenByTheImport)
+{
+    const QString path = write({line(1, 401, 8, 0), line(1, 302, 4, 0), line(2, 301, 1, 0)});
+    const std::unique_ptr<zz::Database> colleague = s.inst.company();
+    struct Case
+    {
+        const char *name;
+        const char *change; // on employee 1's two movements
+        int created, addedTo;
+        QStringList refused;
+    } cases[] = {
+        // Deleted: made again with the file's hours.
+        {"deleted", "DELETE FROM RECMOVIM WHERE CODIGO = 1", 2, 1, {}},
+        {"processed",
+         "UPDATE RECMOVIM SET PROCESSADO = 'S' WHERE CODIGO = 1",
+         0,
+         1,
+         {QStringLiteral("Linha 1, Func.Nº 1: Não Pode Alterar o Movimento, Anule o Processamento"),
+          QStringLiteral("Linha 2, Func.Nº 1: Não Pode Alterar o Movimento, Anule o Processamento")}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        s.db().exec(QStringLiteral("DELETE FROM RECMOVIM"));
+        TextClockRequest r = request(path);
+        r.importAgain = [](const PreviousImport &) { return true; };
+        ASSERT_TRUE(importTextClock(s.db(), r).written());
+        ASSERT_EQ(movement(1, 401), (QVariantList{8.0, 0, 1}));
+
+        int asked = 0;
+        r.importAgain = [&](const PreviousImport &) {
+            ++asked;
+            zz::Transaction t(*colleague);
+            colleague->exec(QString::fromLatin1(k.change));
+            t.commit();
+            return true;
+        };
+        const TextClockResult again = importTextClock(s.db(), r);
+        EXPECT_EQ(asked, 1);
+        ASSERT_TRUE(again.written());
+        EXPECT_EQ(again.created, k.created);
+        EXPECT_EQ(again.addedTo, k.addedTo);
+        EXPECT_EQ(refusedRowTexts(again.refused), k.refused);
+        // Employee 1's movements hold the file's hours and meal day once; employee 2's twice.
+        EXPECT_EQ(movement(1, 401), (QVariantList{8.0, 0, 1}));
+        EXPECT_EQ(movement(1, 302), (QVariantList{4.0, 1, 0}));
+        EXPECT_EQ(movement(2, 301), (QVariantList{2.0, 0, 0}));
+        EXPECT_EQ(movements(), 3);
+    }
+}
+
+// A movement the import adds to and finds gone (its update matches no row) refuses the
+// import whole: nothing is written, nor the file recorded, rather than its hours dropped.
+TEST_F(TextClock, AMovementGoneWhenAddedToRefusesTheImport)
+{
+    zz::Database &db = s.db();
+    db.exec(QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, HORAS, SUBALIM, MAPCXADIAS, "
+                           "PROCESSADO, RECNRO, TIPMOV) VALUES (?, 1, 1, 401, 2, 0, 1, 'N', 0, 'M')"),
+            {date});
+    // Every update of a movement skipped, as if its row were no longer there.
+    if (zz::test::usePostgres()) {
+        db.exec(QStringLiteral("CREATE FUNCTION ZZ_SALTA() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$$ BEGIN RETURN NULL; END $$"));
+        db.exec(QStringLiteral(
+            "CREATE TRIGGER ZZ_SALTA BEFORE UPDATE ON RECMOVIM FOR EACH ROW EXECUTE FUNCTION ZZ_SALTA()"));
+    } else {
+        db.exec(QStringLiteral("CREATE TRIGGER ZZ_SALTA BEFORE UPDATE ON RECMOVIM BEGIN SELECT RAISE(IGNORE); END"));
+    }
+    TextClockRequest r = request(write({line(2, 301, 1, 0), line(1, 401, 8, 0)}));
+    try {
+        importTextClock(db, r);
+        ADD_FAILURE() << "imported";
+    } catch (const zz::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O movimento do Func.Nº 1, transacção 401, deixou de existir durante a "
+                                              "importação: não foi importada nenhuma linha"));
+    }
+    EXPECT_EQ(movements(), 1);
+    EXPECT_EQ(movement(1, 401), (QVariantList{2.0, 0, 1}));
+    int asked = 0;
+    r.importAgain = [&asked](const PreviousImport &) {
+        ++asked;
+        return false;
+    };
+    db.exec(QStringLiteral("DROP TRIGGER ZZ_SALTA%1").arg(zz::test::usePostgres() ? " ON RECMOVIM" : ""));
+    EXPECT_TRUE(importTextClock(db, r).written());
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(movement(1, 401), (QVariantList{10.0, 0, 2}));
+}
+
+// A wrong file picked refuses each of its lines: the clerk's list holds them all, the log
+// the first ones and how many more.
+TEST_F(TextClock, TheLogHoldsTheFirstRefusedLinesAndACount)
+{
+    QList<QByteArray> lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QByteArray("Linha de uma folha de cálculo, não do relógio");
+    lines.insert(5, line(1, 301, 1, 0));
+    QTemporaryDir data;
+    zz::test::ScopedEnv home("XDG_DATA_HOME", data.path().toUtf8());
+    zz::startLog(QStringLiteral("zazizezi"));
+    const TextClockResult r = run(lines);
+    zz::stopLog();
+    ASSERT_TRUE(r.written());
+    EXPECT_EQ(r.refused.size(), 300);
+    EXPECT_EQ(r.created, 1);
+
+    QFile f(zz::logFilePath(QStringLiteral("zazizezi")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList log = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList refused = log.filter(QStringLiteral("Importação do Relógio de Ponto (ficheiro)"));
+    ASSERT_EQ(refused.size(), zz::payroll::kLoggedRefusedRows + 1) << log.join(QLatin1Char('\n')).toStdString();
+    const QStringList texts = refusedRowTexts(r.refused);
+    for (int i = 0; i < zz::payroll::kLoggedRefusedRows; ++i)
+        EXPECT_TRUE(refused[i].endsWith(QStringLiteral("- linha não importada: ") + texts[i])) << i;
+    EXPECT_TRUE(refused.last().endsWith(QStringLiteral("- e mais 280 linha(s) não importada(s)")))
+        << refused.last().toStdString();
 }
 
 TEST_F(TextClock, FilesBeyondTheLimitsAndBadDatesAreRefusedBeforeReading)
