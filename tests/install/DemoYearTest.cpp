@@ -28,6 +28,7 @@ TEST(DemoYear, WorkingDaysAreTheCalendarsAndEachTransactionSitsInItsColumns)
 {
     zz::test::Installation inst(true, QStringLiteral("PC-TESTE"), true);
     auto company = inst.company();
+    auto standard = inst.standard();
     const int y = QDate::currentDate().year();
     const QString year = QString::number(y);
 
@@ -51,6 +52,44 @@ TEST(DemoYear, WorkingDaysAreTheCalendarsAndEachTransactionSitsInItsColumns)
                 .toInt(),
             weekdays(y, m) - closed[m])
             << "month " << m;
+
+    // Each transaction's columns: earnings map, insurance map, personnel tables, and its
+    // nature of remuneration for social security. Empty columns read as 0.
+    struct Columns
+    {
+        int codigo, earnings, insurance, personnel;
+        const char *nature;
+    };
+    const Columns expected[] = {
+        {1, 1, 1, 1, "P"},                      // base salary
+        {2, 2, 2, 5, "R"},                      // meal allowance
+        {3, 4, 2, 0, "F"},                      // holiday subsidy
+        {4, 4, 2, 0, "N"},                      // Christmas subsidy
+        {7, 1, 0, 0, "P"},                      // the liberal professional's fees
+        {30, 4, 2, 3, "S"},                     // overtime
+        {31, 4, 2, 3, "S"}, {40, 5, 1, 1, "P"}, // absences lower the permanent pay
+        {41, 5, 1, 1, "P"}, {50, 4, 2, 2, "B"}, // attendance bonus, paid monthly
+        {70, 0, 0, 0, ""},                      // the bank of hours: on no map
+        {71, 0, 0, 0, ""},
+    };
+    QList<int> codes;
+    for (const Columns &c : expected) {
+        codes << c.codigo;
+        QSqlQuery t = standard->query(
+            QStringLiteral("SELECT COLMAPAABONDESC, COLMAPSEGURO, COLQUAPES, NATREM FROM TRANS WHERE CODIGO = ?"),
+            {c.codigo});
+        ASSERT_TRUE(t.next()) << c.codigo;
+        EXPECT_EQ(t.value(0).toInt(), c.earnings) << c.codigo;
+        EXPECT_EQ(t.value(1).toInt(), c.insurance) << c.codigo;
+        EXPECT_EQ(t.value(2).toInt(), c.personnel) << c.codigo;
+        EXPECT_EQ(t.value(3).toString().trimmed().toStdString(), c.nature) << c.codigo;
+    }
+    // No transaction of the demo is left out of the table.
+    QSqlQuery all = standard->query(QStringLiteral("SELECT CODIGO FROM TRANS ORDER BY CODIGO"));
+    QList<int> stored;
+    while (all.next())
+        stored << all.value(0).toInt();
+    EXPECT_EQ(stored, codes);
 }
 
 // December of a year whose 1, 8 and 25 December fall on weekdays: three days fewer.
