@@ -144,6 +144,19 @@ int generateCalendarYear(Database &company, const QString &yearText, const QStri
     return static_cast<int>(days.size());
 }
 
+QList<QDate> calendarWorkingDays(Database &company, const QString &yearText, int month)
+{
+    QList<QDate> days;
+    QSqlQuery q =
+        company.query(QStringLiteral("SELECT DATA, TIPODIA FROM CALENDARIO WHERE ANO = ? ORDER BY DATA"), {yearText});
+    while (q.next()) {
+        const QDate d = Format::toDate(q.value(0));
+        if (d.month() == month && q.value(1).toString().trimmed() == QLatin1String("TB"))
+            days << d;
+    }
+    return days;
+}
+
 int deleteCalendarYear(Database &company, const QString &yearText, const CalendarProgress &progress)
 {
     Transaction t(company);

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -88,6 +89,10 @@ using CalendarProgress = std::function<void(const QString &status)>;
 // error rolls everything back. Returns the number of days written.
 int generateCalendarYear(Database &company, const QString &yearText, const QString &firstWeekdayName,
                          const CalendarProgress &progress = {});
+// The working days ("TB") of a month in the calendar of the year, in date order: weekdays
+// the calendar does not mark as holidays or vacation. Empty when the year has no calendar.
+QList<QDate> calendarWorkingDays(Database &company, const QString &yearText, int month);
+
 // Deletes the days of the year (the rows whose ANO is the year text) in one
 // transaction; returns how many were deleted.
 int deleteCalendarYear(Database &company, const QString &yearText, const CalendarProgress &progress = {});

@@ -14,16 +14,6 @@ namespace zz::demo {
 
 namespace {
 
-// Working days (Monday to Friday) of a month, at most 23.
-int workingDays(int year, int month)
-{
-    int n = 0;
-    for (QDate d(year, month, 1); d.month() == month; d = d.addDays(1))
-        if (d.dayOfWeek() <= 5)
-            ++n;
-    return std::min(n, 23);
-}
-
 void insertRow(Database &db, const QString &table, const QVariantMap &row)
 {
     QStringList columns, marks;
@@ -40,12 +30,25 @@ void insertRow(Database &db, const QString &table, const QVariantMap &row)
 
 } // namespace
 
+void writeDemoCalendar(Database &company, int year)
+{
+    // As its window generates it, with the fixed national holidays marked.
+    const QString yearText = QString::number(year);
+    generateCalendarYear(company, yearText, weekdayNames().at(QDate(year, 1, 1).dayOfWeek() % 7));
+    for (const auto &[month, d] :
+         {std::pair{1, 1}, {4, 25}, {5, 1}, {6, 10}, {8, 15}, {10, 5}, {11, 1}, {12, 1}, {12, 8}, {12, 25}})
+        company.exec(QStringLiteral("UPDATE CALENDARIO SET TIPODIA = 'FR' WHERE DATA = ? AND TIPODIA = 'TB'"),
+                     {QDateTime(QDate(year, month, d), QTime(0, 0))});
+}
+
 void writeIdentification(DemoContext &c)
 {
     Database &db = c.company;
     const QString year = c.year();
     const int y = c.today.year();
     const QString name = QStringLiteral("Empresa de Demonstração, Lda");
+    // The calendar first: the working days of each month are its own.
+    writeDemoCalendar(db, y);
     Transaction t(db);
     QVariantMap p{
         {QStringLiteral("ANO"), year},
@@ -93,7 +96,7 @@ void writeIdentification(DemoContext &c)
         {QStringLiteral("T_ATRASOS"), 0},
     };
     for (int m = 1; m <= 12; ++m) {
-        p.insert(QStringLiteral("DIASUTEIS%1").arg(m), workingDays(y, m));
+        p.insert(QStringLiteral("DIASUTEIS%1").arg(m), static_cast<int>(calendarWorkingDays(db, year, m).size()));
         // The database clock's collection window of each month: the month itself.
         const QDate first(y, m, 1);
         p.insert(QStringLiteral("RELP_DATA%1%2").arg(m, 2, 10, QLatin1Char('0')).arg(1), QDateTime(first, QTime(0, 0)));
@@ -243,13 +246,6 @@ void writeIdentification(DemoContext &c)
         insertRow(db, QStringLiteral("DEPART"),
                   {{QStringLiteral("CODIGO"), code}, {QStringLiteral("DESIGNACAO"), QString::fromUtf8(dept)}});
     t.commit();
-
-    // The year's calendar, as its window generates it, with the national holidays marked.
-    generateCalendarYear(db, year, weekdayNames().at(QDate(y, 1, 1).dayOfWeek() % 7));
-    for (const auto &[month, d] :
-         {std::pair{1, 1}, {4, 25}, {5, 1}, {6, 10}, {8, 15}, {10, 5}, {11, 1}, {12, 1}, {12, 8}, {12, 25}})
-        db.exec(QStringLiteral("UPDATE CALENDARIO SET TIPODIA = 'FR' WHERE DATA = ? AND TIPODIA = 'TB'"),
-                {c.day(month, d)});
 }
 
 } // namespace zz::demo

@@ -137,22 +137,26 @@ void writeReferenceTables(DemoContext &c)
     insertRow(s, QStringLiteral("SINDICATOS"), unionColumns,
               {2, QStringLiteral("Sindicato da Indústria Norte"), QStringLiteral("2"), 0.0, 999999.0, 1.5});
 
+    // Each in the columns a clerk files it under: overtime and the attendance bonus are other
+    // earnings of the earnings map ("Outros Abonos") and other payments of the insurance map,
+    // declared to social security as overtime work ("S") and a monthly bonus ("B"); the meal
+    // allowance has its own column in the personnel tables.
     const Trans trans[] = {
         {1, "Vencimento Base", "Venc.Base", "A", 7, 0, 0, "VB", "P", 1, 1, 1, 0, "N", "N", "A", "62210000", ""},
-        {2, "Subsídio de Alimentação", "Sub.Alimentação", "A", 4, 0, 6.0, "SA", "R", 2, 2, 2, 6.0, "S", "S", "A",
+        {2, "Subsídio de Alimentação", "Sub.Alimentação", "A", 4, 0, 6.0, "SA", "R", 2, 2, 5, 6.0, "S", "S", "A",
          "62230000", ""},
         {3, "Subsídio de Férias", "Sub.Férias", "A", 1, 0, 0, "SF", "F", 4, 2, 0, 0, "N", "N", "A", "62220000", ""},
         {4, "Subsídio de Natal", "Sub.Natal", "A", 1, 0, 0, "SN", "N", 4, 2, 0, 0, "N", "N", "A", "62220000", ""},
         {7, "Honorários", "Honorários", "A", 7, 0, 0, "VB", "P", 1, 0, 0, 0, "N", "N", "B", "62210000", ""},
-        {30, "Horas Extra a 150%", "H.Extra 150%", "A", 16, 150, 0, "EX", "P", 3, 1, 3, 0, "N", "N", "A", "62210000",
+        {30, "Horas Extra a 150%", "H.Extra 150%", "A", 16, 150, 0, "EX", "S", 4, 2, 3, 0, "N", "N", "A", "62210000",
          ""},
-        {31, "Horas Extra a 175%", "H.Extra 175%", "A", 16, 175, 0, "EX", "P", 3, 1, 3, 0, "N", "N", "A", "62210000",
+        {31, "Horas Extra a 175%", "H.Extra 175%", "A", 16, 175, 0, "EX", "S", 4, 2, 3, 0, "N", "N", "A", "62210000",
          ""},
         {40, "Faltas Injustificadas", "Faltas Injust.", "D", 10, 0, 0, "FI", "P", 5, 1, 1, 0, "N", "N", "A", "62210000",
          "FIN"},
         {41, "Faltas Justificadas c/ Perda", "Faltas Just.", "D", 10, 0, 0, "FJ", "P", 5, 1, 1, 0, "N", "N", "A",
          "62210000", "FJU"},
-        {50, "Prémio de Assiduidade", "Prémio Assid.", "A", 1, 0, 50, "PR", "P", 2, 1, 2, 0, "N", "N", "A", "62210000",
+        {50, "Prémio de Assiduidade", "Prémio Assid.", "A", 1, 0, 50, "PR", "B", 4, 2, 2, 0, "N", "N", "A", "62210000",
          ""},
     };
     const QStringList transColumns{

@@ -69,6 +69,10 @@ const std::vector<DemoEmployee> &demoEmployees();
 QString taxNumber(const QString &eight);
 QString bankAccount(const QString &nineteen);
 
+// The demo's calendar of a year: every day as the calendar window generates it, the fixed
+// national holidays that fall on weekdays marked "FR".
+void writeDemoCalendar(Database &company, int year);
+
 // The parts, in the order the demo writes them.
 void writeReferenceTables(DemoContext &c);
 void writeIrsTables(DemoContext &c);

@@ -1,6 +1,7 @@
 #include "payroll/store/MovementsStore.h"
 
 #include "data/BulkSql.h"
+#include "data/Calendar.h"
 #include "data/Database.h"
 #include "data/SqlDialect.h"
 #include "payroll/store/ClientClockAdjustmentsStore.h"
@@ -514,23 +515,14 @@ std::optional<QString> calendarDayType(Database &company, const QDate &day, cons
 int fillWorkingDays(Database &company, const MovementKey &key, const QString &descred, double hoursPerDay,
                     const QString &workingYear)
 {
-    QList<int> days;
-    {
-        QSqlQuery q = company.query(QStringLiteral("SELECT DATA, TIPODIA FROM CALENDARIO WHERE ANO = ? ORDER BY DATA"),
-                                    {workingYear});
-        while (q.next()) {
-            const QDate d = Format::toDate(q.value(0));
-            if (d.month() == key.date.month() && trimmed(q, 1) == QLatin1String("TB"))
-                days << d.day();
-        }
-    }
+    const QList<QDate> days = calendarWorkingDays(company, workingYear, key.date.month());
     if (days.isEmpty())
         return 0;
     DayRow r;
     r.horas = hoursPerDay;
     zz::Transaction tx(company);
-    for (int dia : std::as_const(days))
-        upsertDay(company, key, dia, descred, r);
+    for (const QDate &d : days)
+        upsertDay(company, key, d.day(), descred, r);
     tx.commit();
     return static_cast<int>(days.size());
 }

@@ -26,6 +26,17 @@ TEST(EarningsDemo, ALastMonthOfTheDemoGivesTheMapsAndTheMovements)
     const zz::reports::EarningsMapResult earnings = zz::reports::runEarningsMap(*company, map);
     ASSERT_TRUE(earnings.done) << earnings.stop.toStdString();
     EXPECT_GT(earnings.rows, 0);
+    // Overtime and the attendance bonus are other earnings: the demo pays no shift subsidy.
+    const double others = company
+                              ->scalar(QStringLiteral("SELECT SUM(D.ABONO) FROM RECIBODET D JOIN RECIBOMAS M "
+                                                      "ON M.RECNRO = D.RECNRO WHERE M.ANO = ? AND M.MES = ? AND "
+                                                      "M.ESTNRO = 1 AND M.FECHADO = 'S' AND M.TIPOFUNC <> 'L' "
+                                                      "AND D.AGRUPATRANS IN ('EX', 'PR')"),
+                                       {year, first.month()})
+                              .toDouble();
+    EXPECT_GT(others, 0);
+    EXPECT_EQ(company->scalar(QStringLiteral("SELECT count(*) FROM MAPADET WHERE VALORCOL3 <> 0")).toInt(), 0);
+    EXPECT_GE(company->scalar(QStringLiteral("SELECT SUM(VALORCOL4) FROM MAPADET")).toDouble(), others - 0.005);
 
     zz::reports::CostCentreEarningsSelection byCentre;
     byCentre.year = year;
