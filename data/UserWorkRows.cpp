@@ -2,13 +2,16 @@
 
 #include "data/BulkSql.h"
 #include "data/Database.h"
+#include "data/OperationLock.h"
 #include "data/Schema.h"
 #include "data/SqlDialect.h"
 #include "platform/Error.h"
 
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QSet>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <algorithm>
 #include <limits>
@@ -239,7 +242,16 @@ void lockUserRows(Database &db, const QString &user)
 {
     if (!db.dialect().isPostgres() || !db.inTransaction())
         return;
-    db.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(current_schema() || ':UTIL:' || ?))"), {user});
+    // A run that is only writing lets go within moments; one left standing (a program stopped, a
+    // session left open) would hold it for good, and some runs wait on the window's thread.
+    const QDeadlineTimer deadline(kUserRowsWait);
+    while (!db.scalar(QStringLiteral("SELECT pg_try_advisory_xact_lock(hashtext(current_schema() || ':UTIL:' || ?))"),
+                      {user})
+                .toBool()) {
+        if (deadline.hasExpired())
+            throw Error(kOperationElsewhere);
+        QThread::msleep(50);
+    }
 }
 
 void insertUserRows(Database &db, const QString &user, const WorkRows &t)

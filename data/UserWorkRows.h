@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <chrono>
 #include <vector>
 
 // Work tables that a run empties and rebuilds are keyed by the user (column UTIL), so two
@@ -44,12 +45,17 @@ struct WorkRows
 // users' rows are never touched. Table and column names are the caller's own constants.
 void replaceUserRows(Database &db, const QString &user, const std::vector<WorkRows> &tables);
 
+// How long a second run of the same user waits for the first before it is refused.
+inline constexpr std::chrono::milliseconds kUserRowsWait{3000};
+
 // Taken in the transaction that empties and rebuilds the user's rows, before the first of
 // them is touched, and held until it ends: a second run of the same user (two windows, two
-// workstations) waits for the first to commit, then empties what it wrote. On PostgreSQL each
-// DELETE sees only the rows committed when it started, so two such runs would otherwise both
-// insert the same keys; on SQLite the transaction's write lock already does this, and a call
-// outside a transaction does nothing.
+// workstations) waits for the first to commit, then empties what it wrote; when the first
+// still holds it after kUserRowsWait, zz::Error kOperationElsewhere (data/OperationLock.h) and
+// the caller's transaction is to be rolled back. On PostgreSQL each DELETE sees only the rows
+// committed when it started, so two such runs would otherwise both insert the same keys; on
+// SQLite the transaction's write lock already does this, and a call outside a transaction
+// does nothing.
 void lockUserRows(Database &db, const QString &user);
 
 // The rows added to the user's rows of the table, inside the caller's transaction, by the

@@ -33,8 +33,9 @@ void createInstallation(const InstallOptions &options);
 
 // Mends the permissions of an existing installation made by an earlier installer: a root the
 // group may write to gets the sticky bit (by its owner or the system's administrator). Returns
-// what was done, in words; throws zz::Error when the folder holds no installation or may not
-// be changed by whoever runs it.
+// what was done, in words; throws zz::Error when the folder holds no installation, may not be
+// changed by whoever runs it, or holds programs or credentials of someone other than its owner
+// (see protectInstallationRoot).
 QString fixInstallationPermissions(const QString &root);
 
 // This machine's name as the computer file holds it (at most 30 characters).

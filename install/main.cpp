@@ -40,7 +40,8 @@ int main(int argc, char **argv)
     QCommandLineOption fixOpt(
         zz::kFixPermissionsOption.mid(2),
         QStringLiteral("Mend an existing installation made by an earlier version: give a root the group may write to "
-                       "the sticky bit (run by its owner or root). Nothing else is created or changed."));
+                       "the sticky bit (run by its owner or root). Refused while Programas/ or the credentials "
+                       "belong to anyone else. Nothing else is created or changed."));
     p.addOptions({rootOpt, demoOpt, pgOpt, libOpt, compOpt, userOpt, groupOpt, fixOpt});
     p.process(app);
 

@@ -1,14 +1,18 @@
 #include "platform/Credentials.h"
 
+#include "platform/Aliases.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/PlatformLog.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +20,18 @@ namespace zz {
 
 namespace {
 using ReadText = const char *(*)();
+
+// A user's login name and number, or the number alone when the system knows no name for it.
+QString userName(uid_t uid)
+{
+    struct passwd entry
+    {};
+    struct passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
+        return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
+    return QString::number(uid);
+}
 
 struct Library
 {
@@ -43,9 +59,14 @@ DbCredentials readGeneralCredentials(const QString &libraryPath)
         throw Error(QStringLiteral("A biblioteca de credenciais %1 não foi carregada: a pasta da instalação %2 não "
                                    "existe.")
                         .arg(libraryPath, rootPath));
-    if (protectInstallationRoot(rootPath))
-        qCInfo(zzPlatform).noquote()
-            << QStringLiteral("installation root %1: sticky bit set by its owner").arg(QDir::cleanPath(rootPath));
+    try {
+        if (protectInstallationRoot(rootPath))
+            qCInfo(zzPlatform).noquote()
+                << QStringLiteral("installation root %1: sticky bit set by its owner").arg(QDir::cleanPath(rootPath));
+    } catch (const Error &e) {
+        qCWarning(zzPlatform).noquote() << e.message();
+        throw;
+    }
     const QString real = QFileInfo(libraryPath).canonicalFilePath();
     const QString why = untrustedCodeReason(real, root.st_uid);
     if (!why.isEmpty()) {
@@ -86,19 +107,45 @@ bool protectInstallationRoot(const QString &root, bool administrator)
     {};
     if (::stat(name.constData(), &st) != 0)
         throw Error(QStringLiteral("Não foi possível examinar a pasta da instalação %1").arg(root));
+    // Before the root had the bit a member could have put his own in place, which the bit would
+    // then keep: what the start reads before it connects must be the owner's (or root's),
+    // whatever the root's mode. The aliases file names the credentials library (judged on its
+    // own when loaded); the default library reads the credentials file.
+    const QString aliases = AliasesFile::defaultPath(root);
+    const QString credentials = credentialsFilePath(root);
+    for (const QString &entry : {QFileInfo(aliases).path(), aliases, QFileInfo(credentials).path(), credentials}) {
+        const QString path = QDir::cleanPath(entry);
+        const QByteArray file = QFile::encodeName(path);
+        struct stat own
+        {};
+        if (::lstat(file.constData(), &own) != 0) {
+            const int why = errno;
+            if (why == ENOENT)
+                continue;
+            throw Error(QStringLiteral("Não foi possível examinar %1: %2").arg(path, systemErrorText(why)));
+        }
+        // A link is judged by itself and by what it leads to.
+        struct stat target = own;
+        if (S_ISLNK(own.st_mode) && ::stat(file.constData(), &target) != 0)
+            target = own;
+        for (uid_t uid : {own.st_uid, target.st_uid}) {
+            if (uid != 0 && uid != st.st_uid)
+                throw Error(QStringLiteral("%1 pertence ao utilizador %2, não ao dono da instalação: um membro do "
+                                           "grupo pode tê-lo posto no lugar do original. A instalação não é usada "
+                                           "nem corrigida assim; o dono deve ver o que lá está e repor o seu.")
+                                .arg(path, userName(uid)));
+        }
+    }
     if (!(st.st_mode & (S_IWGRP | S_IWOTH)) || (st.st_mode & S_ISVTX))
         return false;
     const QString mode = QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
     const uid_t me = ::geteuid();
-    if (me != st.st_uid && !(administrator && me == 0)) {
-        const QString text =
+    if (me != st.st_uid && !(administrator && me == 0))
+        throw Error(
             QStringLiteral("A pasta da instalação %1 (permissões %2) deixa os membros do grupo mudar o nome do que lá "
                            "está, como a pasta Programas: o programa não arranca assim. O dono da instalação deve "
                            "corrigi-la com: zz-install %3 --root %1")
-                .arg(QDir::cleanPath(root), mode, kFixPermissionsOption);
-        qCWarning(zzPlatform).noquote() << text;
-        throw Error(text);
-    }
+                .arg(QDir::cleanPath(root), mode, kFixPermissionsOption));
     if (::chmod(name.constData(), (st.st_mode & 07777) | S_ISVTX) != 0)
         throw Error(QStringLiteral("Não foi possível proteger a pasta %1 (bit de permanência)").arg(root));
     return true;
@@ -125,8 +172,7 @@ QString untrustedCodeReason(const QString &path, uid_t owner)
             return QStringLiteral("%1 foi substituído durante a verificação.").arg(p);
         if (st.st_uid != 0 && st.st_uid != owner)
             return QStringLiteral("%1 pertence ao utilizador %2, que não é o dono da instalação.")
-                .arg(p)
-                .arg(st.st_uid);
+                .arg(p, userName(st.st_uid));
         const bool othersWrite = st.st_mode & (S_IWGRP | S_IWOTH);
         const bool sticky = st.st_mode & S_ISVTX;
         if (othersWrite && (last || ownFolder || !sticky))

@@ -28,9 +28,12 @@ inline const QString kFixPermissionsOption = QStringLiteral("--fix-permissions")
 
 // A root the group (or anyone) may write to must carry the sticky bit, or a member could rename
 // Programas/ away and put his own (aliases, settings, credentials): installations shared before
-// the installer set it kept a 2770 root. Run by the root folder's owner (or by the system's
-// administrator when `administrator`), the bit is set; anyone else gets zz::Error naming the
-// command that mends it. True when the bit was set now; nothing is changed on a safe root.
+// the installer set it kept a 2770 root. Programas/, the aliases file, the credentials folder
+// and file must belong to the root's owner or to root, whatever the root's mode: otherwise
+// zz::Error naming the first that does not and its owner, nothing changed. Then, run by the
+// root folder's owner (or by the system's administrator when `administrator`), the bit is set;
+// anyone else gets zz::Error naming the command that mends it. True when the bit was set now;
+// nothing is changed on a safe root. The programs' start and that command both call it.
 bool protectInstallationRoot(const QString &root, bool administrator = false);
 
 // The credentials file the default library reads, and the writer the installer uses

@@ -1,8 +1,10 @@
 #include "data/UserWorkRows.h"
 #include "data/Database.h"
+#include "tests/support/HeldUserRows.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -248,4 +250,37 @@ TEST(UserWorkRows, OneUserTwiceAtOnceEndsWithOneRunsRows)
         std::sort(now.begin(), now.end());
         EXPECT_TRUE(now == expected[0] || now == expected[1]) << now.size() << " rows";
     }
+}
+
+// The same user's lock held by another session (a run stopped half way, a colleague's session
+// left open): a second run waits a few seconds at most, is refused and writes nothing; another
+// user's run is not held up. On SQLite the lock is the database's: the refusal comes once the
+// engine's busy timeout has passed, for any user.
+TEST(UserWorkRows, ASecondRunOfOneUserIsRefusedWhileAnotherSessionHoldsItsLock)
+{
+    Installation inst(true);
+    auto db = inst.company();
+    zz::replaceUserRows(*db, QStringLiteral("ANA"), {regimes({{QStringLiteral("111"), 1, 10}})});
+    {
+        const zz::test::HeldUserRows held(inst, QStringLiteral("ANA"), *db);
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            zz::replaceUserRows(*db, QStringLiteral("ANA"), {regimes({{QStringLiteral("222"), 2, 20}})});
+            ADD_FAILURE() << "written while the lock was held";
+        } catch (const zz::Error &e) {
+            EXPECT_EQ(e.message(), zz::test::HeldUserRows::refusal());
+        }
+        if (zz::test::usePostgres()) {
+            EXPECT_GE(waited.elapsed(), zz::kUserRowsWait.count() - 100);
+            EXPECT_LT(waited.elapsed(), zz::test::HeldUserRows::longestWaitMs());
+            zz::replaceUserRows(*db, QStringLiteral("RUI"), {regimes({{QStringLiteral("333"), 3, 30}})});
+            EXPECT_EQ(rowsOf(*db, QStringLiteral("RUI")), QStringList{QStringLiteral("333/3/30")});
+        }
+        EXPECT_FALSE(db->inTransaction());
+        EXPECT_EQ(rowsOf(*db, QStringLiteral("ANA")), QStringList{QStringLiteral("111/1/10")});
+    }
+    // Let go, the next run writes at once.
+    zz::replaceUserRows(*db, QStringLiteral("ANA"), {regimes({{QStringLiteral("222"), 2, 20}})});
+    EXPECT_EQ(rowsOf(*db, QStringLiteral("ANA")), QStringList{QStringLiteral("222/2/20")});
 }

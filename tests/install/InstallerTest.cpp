@@ -2,6 +2,7 @@
 #include "data/Database.h"
 #include "data/Letterhead.h"
 #include "data/VersionUpgrade.h"
+#include "platform/Aliases.h"
 #include "platform/Credentials.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
@@ -13,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -20,6 +22,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -339,6 +342,116 @@ TEST(Installer, AnOlderSharedRootIsMendedByItsOwnerOrTheCommand)
     ASSERT_EQ(::chmod(QFile::encodeName(empty).constData(), 02770), 0);
     EXPECT_THROW(zz::fixInstallationPermissions(empty), zz::Error);
     EXPECT_EQ(QFileInfo(empty).permissions() & QFileDevice::WriteGroup, QFileDevice::WriteGroup);
+}
+
+// Before the mend a member of the group could already have put his own programs folder, aliases
+// or credentials in place. Neither the owner's program nor the command uses or mends such an
+// installation, whatever the root's mode: both name what the member owns and leave it all as it
+// was. The command run by the member himself says why once.
+TEST(Installer, ARootWhoseProgramsAMemberReplacedIsNeitherUsedNorMended)
+{
+    const struct group *users = ::getgrnam("users");
+    if (!users)
+        GTEST_SKIP() << "no group 'users' on this machine";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving files to another user needs root";
+    constexpr uid_t kMember = 4343;
+    SharedInstallation shared;
+    const zz::InstallOptions &o = shared.o;
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.dir.path()).constData(), 0755), 0);
+    const QByteArray root = QFile::encodeName(o.root);
+    const auto mode = [&] {
+        struct stat st
+        {};
+        EXPECT_EQ(::stat(root.constData(), &st), 0);
+        return st.st_mode & 07777;
+    };
+    const auto give = [](const QString &path, uid_t owner) {
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), owner, gid_t(-1)), 0) << path.toStdString();
+    };
+    zz::test::ScopedEnv env("VELQUARISEN_ROOT", o.root.toUtf8());
+    const QString programs = o.root + QStringLiteral("/Programas");
+    const QString aliases = zz::AliasesFile::defaultPath(o.root);
+    const QString credentials = zz::credentialsFilePath(o.root);
+    const QString credentialsFolder = QFileInfo(credentials).path();
+
+    // His own Programas/ in place of the owner's, with copies of what the start reads.
+    const auto swapPrograms = [&] {
+        ASSERT_TRUE(QDir().rename(programs, programs + QStringLiteral(".dono")));
+        ASSERT_TRUE(QDir().mkpath(credentialsFolder));
+        ASSERT_TRUE(QFile::copy(programs + QStringLiteral(".dono/Aliases.ini"), aliases));
+        ASSERT_TRUE(QFile::copy(programs + QStringLiteral(".dono/Credenciais/BdGeral.cred"), credentials));
+        for (const QString &p : {programs, credentialsFolder, aliases, credentials})
+            give(p, kMember);
+    };
+    const auto restorePrograms = [&] {
+        ASSERT_TRUE(QDir(programs).removeRecursively());
+        ASSERT_TRUE(QDir().rename(programs + QStringLiteral(".dono"), programs));
+    };
+    const struct
+    {
+        const char *what;
+        QString named;
+        std::function<void()> put, undo;
+    } cases[] = {
+        {"his Programas/", programs, swapPrograms, restorePrograms},
+        {"his aliases file", aliases, [&] { give(aliases, kMember); }, [&] { give(aliases, 0); }},
+        {"his credentials folder", credentialsFolder, [&] { give(credentialsFolder, kMember); },
+         [&] { give(credentialsFolder, 0); }},
+        {"his credentials file", credentials, [&] { give(credentials, kMember); }, [&] { give(credentials, 0); }},
+        {"a link of his to the owner's file", credentials,
+         [&] {
+             ASSERT_TRUE(QFile::rename(credentials, credentials + QStringLiteral(".dono")));
+             ASSERT_EQ(::symlink("BdGeral.cred.dono", QFile::encodeName(credentials).constData()), 0);
+             give(credentials, kMember);
+         },
+         [&] {
+             ASSERT_TRUE(QFile::remove(credentials));
+             ASSERT_TRUE(QFile::rename(credentials + QStringLiteral(".dono"), credentials));
+         }},
+    };
+    for (const auto &c : cases) {
+        for (const mode_t rootMode : {02770u, 03770u}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", root " << std::oct << rootMode);
+            ASSERT_EQ(::chmod(root.constData(), rootMode), 0);
+            c.put();
+            const auto expectNamed = [&](const zz::Error &e) {
+                EXPECT_TRUE(e.message().contains(c.named + QStringLiteral(" pertence ao utilizador 4343")))
+                    << e.message().toStdString();
+            };
+            try {
+                zz::readGeneralCredentials(o.credentialsLibrary);
+                ADD_FAILURE() << "started";
+            } catch (const zz::Error &e) {
+                expectNamed(e);
+            }
+            EXPECT_EQ(mode(), rootMode);
+            try {
+                ADD_FAILURE() << zz::fixInstallationPermissions(o.root).toStdString();
+            } catch (const zz::Error &e) {
+                expectNamed(e);
+            }
+            EXPECT_EQ(mode(), rootMode);
+            c.undo();
+        }
+    }
+    // The command run by a member: its refusal, once.
+    ASSERT_EQ(::chmod(root.constData(), 02770), 0);
+    QProcess command;
+    const gid_t group = users->gr_gid;
+    command.setChildProcessModifier([group] {
+        if (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(kMember) != 0)
+            ::_exit(10);
+    });
+    command.start(QStringLiteral(ZZ_INSTALL_PROGRAM), {zz::kFixPermissionsOption, QStringLiteral("--root"), o.root});
+    ASSERT_TRUE(command.waitForFinished(60000));
+    ASSERT_NE(command.exitCode(), 10) << "no such member";
+    EXPECT_EQ(command.exitCode(), 1);
+    const QString out = QString::fromLocal8Bit(command.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(command.readAllStandardError());
+    EXPECT_EQ(out, QString());
+    EXPECT_EQ(err.count(QStringLiteral("zz-install --fix-permissions --root %1").arg(o.root)), 1) << err.toStdString();
+    EXPECT_EQ(mode(), 02770u);
 }
 
 TEST(Installer, AFailedInstallationUndoesItselfAndCanRunAgain)

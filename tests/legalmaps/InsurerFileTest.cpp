@@ -5,9 +5,11 @@
 #include "tests/legalmaps/InsuranceFixture.h"
 #include "tests/support/ColleagueWrite.h"
 #include "tests/support/FixedLayout.h"
+#include "tests/support/HeldUserRows.h"
 #include "tests/support/RefusedCommit.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 
@@ -291,6 +293,32 @@ TEST_F(InsurerFileTest, AFileIsInTheFolderOnlyOnceItsRowsAreCommitted)
     EXPECT_FALSE(run.problems.isEmpty());
     EXPECT_EQ(bytes(), before);
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{kName});
+}
+
+// The clerk's rows held by another session (his run on another workstation stopped half way):
+// refused within seconds, the previous file and rows kept, no temporary file.
+TEST_F(InsurerFileTest, ARunWhileAnotherSessionHoldsTheClerksRowsKeepsThePreviousFile)
+{
+    const QByteArray before = writtenOnce();
+    ASSERT_FALSE(before.isEmpty());
+    const QVariant rows = company->scalar(QStringLiteral("SELECT count(*) FROM MAPASEGR2 WHERE UTIL = 'ANA'"));
+    company->exec(QStringLiteral("UPDATE RECIBODET SET ABONO = 1500"));
+    {
+        const zz::test::HeldUserRows held(inst, QStringLiteral("ANA"), *company);
+        QElapsedTimer waited;
+        waited.start();
+        const InsurerFileRun run = write();
+        EXPECT_FALSE(run.written());
+        EXPECT_EQ(run.problems, QStringList{zz::test::HeldUserRows::refusal()});
+        if (zz::test::usePostgres()) {
+            EXPECT_LT(waited.elapsed(), zz::test::HeldUserRows::longestWaitMs());
+        }
+    }
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{kName});
+    EXPECT_EQ(company->scalar(QStringLiteral("SELECT count(*) FROM MAPASEGR2 WHERE UTIL = 'ANA'")), rows);
+    EXPECT_TRUE(write().written());
+    EXPECT_NE(bytes(), before);
 }
 
 TEST_F(InsurerFileTest, EveryMissingPieceIsListedOnce)

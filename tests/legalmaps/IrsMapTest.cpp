@@ -5,6 +5,9 @@
 #include "platform/Messages.h"
 #include "tests/legalmaps/YearMapFixture.h"
 #include "tests/support/ColleagueWrite.h"
+#include "tests/support/HeldUserRows.h"
+
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +179,48 @@ TEST_F(IrsMap, AnOlderDatabaseGetsTheUserKey)
     ASSERT_TRUE(build().complete());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM IRSMAS")), 2);
     EXPECT_DOUBLE_EQ(map(QStringLiteral("IRSTOT"), 7), 10);
+}
+
+// The clerk's rows held by another session (his run on another workstation stopped half way):
+// each yearly run is refused within seconds and keeps his previous rows.
+TEST_F(IrsMap, ARunWhileAnotherSessionHoldsTheClerksRowsIsRefusedAndWritesNothing)
+{
+    addWorker(1, 7);
+    addLine(addReceipt(1, 7, 1, 15, {10, 0, 20, 1}), 1, "A", 100, 0);
+    ASSERT_TRUE(build().complete());
+    ASSERT_TRUE(buildIncomeDeclaration(*company, user, kYear).complete());
+    addLine(addReceipt(1, 7, 2, 15, {5, 0, 10, 1}), 1, "A", 50, 0);
+    const struct
+    {
+        const char *name;
+        std::function<YearMapRun()> run;
+        std::function<double()> stored;
+    } cases[] = {
+        {"IRS map", [&] { return build(); }, [&] { return map(QStringLiteral("IRSTOT"), 7); }},
+        {"income declaration", [&] { return buildIncomeDeclaration(*company, user, kYear); },
+         [&] { return decl(QStringLiteral("IRSVAL"), 7); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const double before = c.stored();
+        {
+            const zz::test::HeldUserRows held(inst, user, *company);
+            QElapsedTimer waited;
+            waited.start();
+            try {
+                c.run();
+                ADD_FAILURE() << "made while the clerk's rows were held";
+            } catch (const zz::Error &e) {
+                EXPECT_EQ(e.message(), zz::test::HeldUserRows::refusal());
+            }
+            if (zz::test::usePostgres()) {
+                EXPECT_LT(waited.elapsed(), zz::test::HeldUserRows::longestWaitMs());
+            }
+        }
+        EXPECT_DOUBLE_EQ(c.stored(), before);
+        ASSERT_TRUE(c.run().complete());
+        EXPECT_DOUBLE_EQ(c.stored(), 15);
+    }
 }
 
 // ---------------------------------------------------------------- the declaration

@@ -8,8 +8,10 @@
 #include "tests/legalmaps/SocialSecurityFixture.h"
 #include "tests/support/ColleagueWrite.h"
 #include "tests/support/FixedLayout.h"
+#include "tests/support/HeldUserRows.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QSqlQuery>
@@ -503,6 +505,35 @@ TEST_F(SocialSecurityMap, OneClerkTwiceAtOnceEndsWithOneMap)
         EXPECT_EQ(workers(), alone);
         EXPECT_EQ(regimes(), aloneRegimes);
     }
+}
+
+// The clerk's rows held by another session (his run on another workstation stopped half way):
+// the map, which runs on the window's thread, is refused within seconds and writes nothing.
+TEST_F(SocialSecurityMap, ARunWhileAnotherSessionHoldsTheClerksRowsIsRefusedAndWritesNothing)
+{
+    ana();
+    ASSERT_TRUE(run().complete());
+    const QStringList before = workers() + regimes() + totals();
+    addWorker(3, 8, QStringLiteral("Bruno"));
+    addLine(addReceipt(3, 8), 1, 500, 0);
+    {
+        const zz::test::HeldUserRows held(inst, QStringLiteral("ANA"), *company);
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            run();
+            ADD_FAILURE() << "made while the clerk's rows were held";
+        } catch (const zz::Error &e) {
+            EXPECT_EQ(e.message(), zz::test::HeldUserRows::refusal());
+        }
+        if (zz::test::usePostgres()) {
+            EXPECT_LT(waited.elapsed(), zz::test::HeldUserRows::longestWaitMs());
+        }
+    }
+    EXPECT_EQ(workers() + regimes() + totals(), before);
+    const qsizetype workersBefore = workers().size();
+    ASSERT_TRUE(run().complete());
+    EXPECT_GT(workers().size(), workersBefore);
 }
 
 TEST_F(SocialSecurityMap, TheRunRefusesAnEmployerNumberTooLongByName)
