@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -21,6 +22,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -368,6 +370,23 @@ TEST(Translations, NoBrazilianWordsAndNoEnglishWhereQtHasPortuguese)
         EXPECT_EQ(db.lastError().driverText().toStdString(), "QPSQL: Não foi possível ligar");
     }
     QSqlDatabase::removeDatabase(QStringLiteral("translations"));
+}
+
+// Qt's number inputs write as Portugal does, whatever the machine's language: the page set-up's
+// sizes and margins say "210,00", not "210.00".
+TEST(Translations, QtsNumberInputsWriteAsPortugalDoes)
+{
+    QPrinter printer;
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPageSetupDialog dialog(&printer);
+    dialog.show();
+    QStringList numbers;
+    for (QDoubleSpinBox *b : dialog.findChildren<QDoubleSpinBox *>())
+        numbers << b->text();
+    dialog.close();
+    const std::string shown = numbers.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(numbers.filter(QStringLiteral("210,00")).isEmpty()) << shown;
+    EXPECT_TRUE(numbers.filter(QRegularExpression(QStringLiteral("[0-9][.][0-9]"))).isEmpty()) << shown;
 }
 
 // The print dialog's "..." opens the program's own file dialog: Portuguese texts, and dates,
