@@ -5,6 +5,8 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Messages.h"
 
+#include <QLocale>
+
 #include <exception>
 
 namespace zz {
@@ -36,6 +38,9 @@ bool guarded(const std::function<void()> &handler)
 
 GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // Qt's number and date inputs (the print dialog's sizes and margins) write as Portugal does,
+    // whatever the machine's language; the program's own files never take the default locale.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
     Messages::installMessageBoxes();
 }
 

@@ -14,7 +14,7 @@ bool guarded(const std::function<void()> &handler);
 
 // The application both programs (and the window tests) run: every event a window handles
 // goes through the same guard, so a handler that no form wrapped still ends in a message.
-// It makes message boxes the way messages are shown.
+// It makes message boxes the way messages are shown, and Portugal's the default locale.
 class GuardedApplication : public QApplication
 {
 public:

@@ -12,11 +12,32 @@ namespace zz {
 
 namespace {
 
-// Words of Qt's Brazilian catalogue that European Portuguese says otherwise ("arquivo" for
-// "ficheiro", "excluir" for "apagar", "senha" for "palavra-passe").
-bool brazilianOnly(const QString &text)
+// The words of a text, lower case; mnemonics split words ("Recor&tar").
+QStringList wordsOf(const QString &text)
 {
-    static const QSet<QString> words = {
+    const QString plain = text.toLower().remove(QLatin1Char('&'));
+    QStringList words;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= plain.size(); ++i) {
+        const bool letter = i < plain.size() && plain.at(i).isLetter();
+        if (letter && start < 0)
+            start = i;
+        if (!letter && start >= 0) {
+            words << plain.mid(start, i - start);
+            start = -1;
+        }
+    }
+    return words;
+}
+
+// Whether a text of Qt's Brazilian catalogue (for the English `source`) says what European
+// Portuguese says otherwise: "arquivo" for "ficheiro", "excluir" for "apagar", "senha" for
+// "palavra-passe", "caractere" for "carácter"; and, where the English has "settings",
+// "default" or "standard", "configurações" for "definições" and "padrão" for "predefinição"
+// (a pattern is "padrão" on both sides).
+bool brazilianOnly(const char *source, const QString &text)
+{
+    static const QSet<QString> always = {
         QStringLiteral("arquivo"),     QStringLiteral("arquivos"),   QStringLiteral("excluir"),
         QStringLiteral("excluído"),    QStringLiteral("excluída"),   QStringLiteral("senha"),
         QStringLiteral("senhas"),      QStringLiteral("usuário"),    QStringLiteral("usuários"),
@@ -28,21 +49,33 @@ bool brazilianOnly(const QString &text)
         QStringLiteral("registro"),    QStringLiteral("registros"),  QStringLiteral("registrado"),
         QStringLiteral("registrada"),  QStringLiteral("exibir"),     QStringLiteral("exibição"),
         QStringLiteral("exibido"),     QStringLiteral("exibida"),    QStringLiteral("sobrescrever"),
-        QStringLiteral("sobrescrevê"),
+        QStringLiteral("sobrescrevê"), QStringLiteral("caractere"),
     };
-    // Mnemonics split words ("Recor&tar").
-    const QString plain = text.toLower().remove(QLatin1Char('&'));
-    if (plain.contains(QLatin1String("banco de dados")))
+    struct ForEnglish
+    {
+        QSet<QString> portuguese;
+        QSet<QString> english;
+    };
+    static const ForEnglish meaning[] = {
+        {{QStringLiteral("configuração"), QStringLiteral("configurações")}, {QStringLiteral("settings")}},
+        {{QStringLiteral("padrão"), QStringLiteral("padrões")},
+         {QStringLiteral("default"), QStringLiteral("defaults"), QStringLiteral("standard")}},
+    };
+    if (text.toLower().contains(QLatin1String("banco de dados")))
         return true;
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= plain.size(); ++i) {
-        const bool letter = i < plain.size() && plain.at(i).isLetter();
-        if (letter && start < 0)
-            start = i;
-        if (!letter && start >= 0) {
-            if (words.contains(plain.mid(start, i - start)))
-                return true;
-            start = -1;
+    const QStringList words = wordsOf(text);
+    QStringList english;
+    for (const QString &w : words) {
+        if (always.contains(w))
+            return true;
+        for (const ForEnglish &m : meaning) {
+            if (!m.portuguese.contains(w))
+                continue;
+            if (english.isEmpty())
+                english = wordsOf(QString::fromUtf8(source));
+            for (const QString &e : std::as_const(english))
+                if (m.english.contains(e))
+                    return true;
         }
     }
     return false;
@@ -159,6 +192,10 @@ public:
             {"QCupsPrinterSupport", "Password:", "Palavra-passe:"},
             {"QPrintDialog", "%1 is a directory.\nPlease choose a different file name.",
              "%1 é uma pasta.\nEscolha outro nome de ficheiro."},
+            {"QPrintDialog", "Duplex Settings Conflicts", "Conflitos nas definições de frente e verso"},
+            {"QPrintDialog", "There are conflicts in duplex settings. Do you want to fix them?",
+             "Há conflitos nas definições de frente e verso. Quer corrigi-los?"},
+            {"QCupsJobWidget", "Standard", "Normal"},
             // The text menus of the spin boxes and the multi-line fields, as the line edit's.
             {"QWidgetTextControl", "Cu&t", "Cor&tar"},
             {"QWidgetTextControl", "Delete", "Apagar"},
@@ -177,6 +214,11 @@ public:
             {"QShortcut", "Select", "Seleccionar"},
             {"QShortcut", "Volume Mute", "Sem som"},
             {"QShortcut", "Bass Boost", "Reforço de graves"},
+            {"QShortcut", "Settings", "Definições"},
+            // Errors of the spreadsheets' XML, which the damaged-file message quotes.
+            {"QXmlStream", "Invalid XML character.", "Carácter XML inválido."},
+            {"QXmlStream", "Unexpected character '%1' in public id literal.",
+             "Carácter inesperado '%1' no literal do identificador público."},
             // File errors, which the program's own messages quote.
             {"QSaveFile", "Existing file %1 is not writable", "Não é possível escrever no ficheiro existente %1"},
             {"QSaveFile", "Filename refers to a directory", "O nome do ficheiro é o de uma pasta"},
@@ -217,7 +259,7 @@ public:
         if (!text.isEmpty())
             return text;
         text = m_brazilian.translate(context, sourceText, disambiguation, n);
-        return brazilianOnly(text) ? QString() : text;
+        return brazilianOnly(sourceText, text) ? QString() : text;
     }
     bool isEmpty() const override { return false; }
 

@@ -25,7 +25,8 @@ const char *const kBoundDataset = "zzBoundDataset";
 const char *const kBoundField = "zzBoundField";
 
 // What a typed text means for a field of this type: the value to store, or why the
-// text cannot be stored. An edit's "minimum" and "maximum" bound a number.
+// text cannot be stored. An edit with a rule of its own (the shared number input's
+// "refusal": its range, whole numbers, never blank) refuses first, in its words.
 struct Reading
 {
     QVariant value;
@@ -34,6 +35,9 @@ struct Reading
 
 Reading read(const QString &text, FieldType type, const QWidget *edit, bool mayEmpty)
 {
+    const QString own = edit->property("refusal").toString();
+    if (!own.isEmpty())
+        return {{}, own};
     const QString t = text.trimmed();
     switch (type) {
     case FieldType::DateTime: {
@@ -50,25 +54,18 @@ Reading read(const QString &text, FieldType type, const QWidget *edit, bool mayE
     case FieldType::Float: {
         if (t.isEmpty())
             return {{}, mayEmpty ? QString() : NumberText::required()};
-        double n = 0;
         QVariant value;
         if (type == FieldType::Integer) {
             const std::optional<qint64> whole = NumberText::toWhole(t);
             if (!whole)
                 return {{}, NumberText::toNumber(t) ? NumberText::notAWholeNumber(text) : NumberText::notANumber(text)};
-            n = static_cast<double>(*whole);
             value = *whole;
         } else {
             const std::optional<double> d = NumberText::toNumber(t);
             if (!d)
                 return {{}, NumberText::notANumber(text)};
-            n = *d;
             value = *d;
         }
-        const QVariant low = edit->property("minimum");
-        const QVariant high = edit->property("maximum");
-        if (low.isValid() && high.isValid() && (n < low.toDouble() || n > high.toDouble()))
-            return {{}, NumberText::outOfRange(text, low.toDouble(), high.toDouble())};
         return {value, {}};
     }
     default:
@@ -169,7 +166,11 @@ QString FieldBinder::refusal(const Binding &b) const
     const int i = m_ds.isOpen() ? m_ds.fieldIndex(b.field) : -1;
     if (b.kind != Kind::LineEdit || b.ownCheck || !edit || i < 0 || edit->isReadOnly() || readOnly(b.field))
         return QString();
-    return read(edit->text(), m_ds.field(i).type, edit, mayEmpty(b)).refusal;
+    // What the edit showed and the clerk left as it was is no typing: the row keeps it as stored.
+    const FieldType type = m_ds.field(i).type;
+    if (edit->text() == Dataset::textOf(b.shown, type))
+        return QString();
+    return read(edit->text(), type, edit, mayEmpty(b)).refusal;
 }
 
 bool FieldBinder::mayEmpty(const Binding &b) const

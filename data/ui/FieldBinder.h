@@ -24,9 +24,10 @@ namespace zz {
 // A line edit of a date or number field writes only what it can read: while its text is
 // no date or number (a partial date, "31/02/2026", letters) the field keeps the value it
 // had before the typing, and leaving the edit with such a text shows why and puts the
-// focus back. An edit with "minimum" and "maximum" properties (the shared number input)
-// writes only numbers in that range. Emptying the edit of a field that takes no null is
-// refused likewise.
+// focus back. An edit with a "refusal" property (the shared number input) has a rule of its
+// own: what it refuses is neither written nor let go. Emptying the edit of a field that
+// takes no null is refused likewise. What the edit shows of its row, untouched, is never
+// refused.
 class FieldBinder : public QObject
 {
     Q_OBJECT

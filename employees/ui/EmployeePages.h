@@ -28,6 +28,11 @@ public:
     virtual void recordChanged() {}
     // The register read the user's rights again (EmployeeRegisterWindow::rights()).
     virtual void rightsChanged() {}
+    // The register closes: what was typed into the page and never left is saved as leaving
+    // it would. False when the page refused a value: it said why and the focus is back on it.
+    virtual bool saveTyped() { return true; }
+    // The clerk leaves without what the page refused: none of it is tried again.
+    virtual void dropTyped() {}
 };
 
 struct EmployeePageEntry

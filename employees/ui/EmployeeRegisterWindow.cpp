@@ -1582,10 +1582,20 @@ bool EmployeeRegisterWindow::saveBeforeClose()
     if (!m_ready)
         return true;
     Dataset &f = func();
+    // Closing runs no exit check: a value a field or a page refuses is not written by it. The
+    // clerk stays to mend it, or leaves without the record's changes and the page's value.
+    if (!pagesSaveTyped()) {
+        if (!Messages::confirm(kMsgSairSemGravar))
+            return false;
+        for (auto &[title, page] : m_pages)
+            if (page)
+                page->dropTyped();
+        if (isEditState(f) || f.updatesPending())
+            dropPending();
+        return true;
+    }
     if (!isEditState(f) && !f.updatesPending())
         return true;
-    // Closing runs no exit check: a value a field refuses is not written by it. The clerk
-    // stays to mend it, or leaves without the record's changes.
     if (isEditState(f) && !checkChangedFields()) {
         if (!Messages::confirm(kMsgSairSemGravar))
             return false;
@@ -1601,6 +1611,17 @@ bool EmployeeRegisterWindow::saveBeforeClose()
     if (!Messages::confirm(kMsgSairSemGravar))
         return false;
     dropPending();
+    return true;
+}
+
+bool EmployeeRegisterWindow::pagesSaveTyped()
+{
+    for (auto &[title, page] : m_pages) {
+        if (!page || page->saveTyped())
+            continue;
+        m_ui.pages->setCurrentWidget(page->widget());
+        return false;
+    }
     return true;
 }
 

@@ -193,6 +193,8 @@ private:
     void pageChanged(int index);
     void afterDetour();
     bool saveBeforeClose();
+    // Each page saves what was typed into it; false, on the page, when one refused a value.
+    bool pagesSaveTyped();
     // Drops the edit and every change not written, and reads the register again.
     void dropPending();
     void setIdentCaptions(const QString &tipo);

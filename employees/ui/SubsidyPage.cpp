@@ -8,6 +8,7 @@
 #include "employees/store/SubsidyPlanStore.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "shell/ui/TypedInputs.h"
@@ -188,19 +189,40 @@ bool SubsidyPage::save(QLineEdit *e)
     return true;
 }
 
+bool SubsidyPage::saveInput(QLineEdit *e)
+{
+    if (!e->isModified())
+        return true;
+    if (!save(e)) {
+        refocusInput(e);
+        return false;
+    }
+    e->setModified(false);
+    return true;
+}
+
 bool SubsidyPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
-        auto *e = qobject_cast<QLineEdit *>(watched);
-        if (e && e->isModified()) {
-            if (save(e))
-                e->setModified(false);
-            else
-                QMetaObject::invokeMethod(
-                    e, [e] { e->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
-        }
-    }
+    // A message box or the window's way out taking the focus is no leaving of the input: the
+    // register's close saves what is still typed.
+    if (event->type() == QEvent::FocusOut && focusMovesWithin(watched, event))
+        if (auto *e = qobject_cast<QLineEdit *>(watched))
+            saveInput(e);
     return false;
+}
+
+bool SubsidyPage::saveTyped()
+{
+    for (const auto &[column, e] : m_inputs)
+        if (!saveInput(e))
+            return false;
+    return true;
+}
+
+void SubsidyPage::dropTyped()
+{
+    for (const auto &[column, e] : m_inputs)
+        e->setModified(false);
 }
 
 void SubsidyPage::importForEmployee()

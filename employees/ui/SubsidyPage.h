@@ -23,6 +23,8 @@ public:
     void shown() override;
     void recordChanged() override;
     void rightsChanged() override;
+    bool saveTyped() override;
+    void dropTyped() override;
 
     void importForEmployee();
     void importForAll();
@@ -44,6 +46,8 @@ private:
     Controls m_ui;
     void load();
     bool save(QLineEdit *e);
+    // Saves the input if typed into; false, the focus back on it, when its value is refused.
+    bool saveInput(QLineEdit *e);
 
     EmployeeRegisterWindow &m_form;
     QWidget *m_widget = nullptr;

@@ -35,8 +35,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace zz::payments {
 
 using namespace payments;
@@ -44,7 +42,6 @@ using namespace payments;
 namespace {
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 const QString kSearchHint = QStringLiteral("Tecla <Insert> Procurar");
-constexpr double kMaxMargin = 999;
 
 std::optional<qint64> whole(const QLineEdit *e)
 {
@@ -55,12 +52,8 @@ std::optional<qint64> whole(const QLineEdit *e)
 
 QDate dateOf(const QLineEdit *e) { return DateText::toDate(e->text()).value_or(QDate()); }
 
-// A margin input's whole millimetres, once its check has taken it (it refuses a blank and what
-// is no whole number).
-int marginOf(const QLineEdit *e)
-{
-    return static_cast<int>(std::llround(static_cast<const NumberInput *>(e)->number().value_or(0)));
-}
+// A margin's millimetres, once its check has taken it.
+int marginOf(const MarginInput *e) { return e->millimetres().value_or(0); }
 } // namespace
 
 ChequesWindow::ChequesWindow(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
@@ -110,10 +103,8 @@ ChequesWindow::ChequesWindow(Database &company, QWidget *owner) : SystemForm(own
     m_ui.bankName = new QLabel(body());
     m_ui.bankName->setObjectName(QStringLiteral("LabelBanco"));
     grid->addWidget(m_ui.bankName, 4, 2, 1, 2);
-    // Whole millimetres on the cheque page.
     const auto margin = [&](const QString &name, const QString &caption, int row) {
-        auto *e = new NumberInput(body(), 0, kMaxMargin);
-        e->setRequired(true);
+        auto *e = new MarginInput(body());
         field(e, name, caption, row, 0);
         return e;
     };
@@ -392,7 +383,7 @@ bool ChequesWindow::fieldLeft(QWidget *f)
         return true;
     }
     if (f == m_ui.leftMargin || f == m_ui.topMargin)
-        return static_cast<NumberInput *>(f)->check();
+        return static_cast<MarginInput *>(f)->check();
     if (f == m_ui.firstDate || f == m_ui.lastDate || f == m_ui.chequeDate) {
         auto *e = static_cast<QLineEdit *>(f);
         if (!dateOf(e).isValid()) {

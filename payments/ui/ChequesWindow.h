@@ -8,6 +8,7 @@
 #include "payments/store/ChequeRunStore.h"
 #include "platform/report/PageModel.h"
 #include "shell/ui/SystemForm.h"
+#include "shell/ui/TypedInputs.h"
 
 #include <QHash>
 
@@ -50,8 +51,8 @@ public:
         QLineEdit *lastEmployee = nullptr;
         QLineEdit *bank = nullptr;
         QLabel *bankName = nullptr;
-        QLineEdit *leftMargin = nullptr;
-        QLineEdit *topMargin = nullptr;
+        MarginInput *leftMargin = nullptr;
+        MarginInput *topMargin = nullptr;
         QPushButton *saveMargins = nullptr;
         QLineEdit *chequeDate = nullptr;
         QLineEdit *startPosition = nullptr;

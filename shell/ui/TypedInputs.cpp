@@ -101,6 +101,14 @@ QString NumberInput::refusal() const
 
 bool NumberInput::check() { return sayRefusal(this, refusal()); }
 
+MarginInput::MarginInput(QWidget *parent) : NumberInput(parent, 0, 999) { setRequired(true); }
+
+std::optional<int> MarginInput::millimetres() const
+{
+    const std::optional<double> n = number();
+    return n ? std::optional<int>(static_cast<int>(std::llround(*n))) : std::nullopt;
+}
+
 FieldSpin::FieldSpin(QWidget *parent, int low, int high) : QSpinBox(parent)
 {
     setRange(low - 1, high);

@@ -29,12 +29,11 @@ public:
 
 // The number input of every window: a comma or a point before the decimals, no letters,
 // no grouping; a number outside [minimum, maximum] is refused naming that range. The
-// field binding reads the two properties.
+// field binding takes the input's refusal as its own (the "refusal" property).
 class NumberInput : public QLineEdit
 {
     Q_OBJECT
-    Q_PROPERTY(double minimum READ minimum)
-    Q_PROPERTY(double maximum READ maximum)
+    Q_PROPERTY(QString refusal READ refusal)
 public:
     NumberInput(QWidget *parent, double minimum, double maximum, int decimals = 0);
 
@@ -56,6 +55,17 @@ private:
     double m_max;
     int m_decimals;
     bool m_required = false;
+};
+
+// A margin of the cheque page: whole millimetres from 0 to 999, never blank. The cheques
+// window and the general parameters type the same two margins with it.
+class MarginInput : public NumberInput
+{
+    Q_OBJECT
+public:
+    explicit MarginInput(QWidget *parent);
+    // The typed millimetres; nullopt while the input refuses its text.
+    std::optional<int> millimetres() const;
 };
 
 // A spin of a field bounded to [low, high]: the arrows and the typing stay within it. An

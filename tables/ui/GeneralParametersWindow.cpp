@@ -212,8 +212,14 @@ void GeneralParametersWindow::buildPages()
 
         QGroupBox *cheques = group(p, QStringLiteral("Cheques"));
         auto *cf = new QFormLayout(cheques);
-        cf->addRow(QStringLiteral("Margem Esquerda : "), amount(cheques, m_parger, QStringLiteral("LEFTMARG")));
-        cf->addRow(QStringLiteral("Margem de Topo : "), amount(cheques, m_parger, QStringLiteral("TOPMARG")));
+        // The cheques window types the same two margins.
+        const auto margin = [&](const QString &field) {
+            QLineEdit *e = bound(new MarginInput(cheques), m_parger, field);
+            e->setMaximumWidth(90);
+            return e;
+        };
+        cf->addRow(QStringLiteral("Margem Esquerda : "), margin(QStringLiteral("LEFTMARG")));
+        cf->addRow(QStringLiteral("Margem de Topo : "), margin(QStringLiteral("TOPMARG")));
         cf->addRow(QStringLiteral("Local de Emissão : "), text(cheques, m_parger, QStringLiteral("LOCEMICHQ"), 20));
         grid->addWidget(cheques, 1, 0);
 

@@ -286,6 +286,58 @@ TEST_F(SubsidyPageTest, EachInputIsSavedAsItIsLeft)
     EXPECT_TRUE(fixed(1, 20));
 }
 
+// An impossible date typed and the register closed before leaving it: the close says why and
+// asks, as the register's own fields do; the clerk stays to mend it, or leaves without it.
+TEST_F(SubsidyPageTest, ClosingOnAnImpossibleDateSaysWhyAndAsks)
+{
+    addEmployee(1);
+    const QString impossible = QStringLiteral("'31/02/2024' não é uma data válida");
+    const auto typeAndStay = [](QLineEdit *e, const QString &text) {
+        e->setFocus(Qt::OtherFocusReason);
+        settle();
+        e->setText(text);
+        e->setModified(true);
+    };
+    {
+        zz::employees::EmployeeRegisterWindow w;
+        auto *p = open(w);
+        QLineEdit *date = p->input(QStringLiteral("P2_NATDATAPROC"));
+        typeAndStay(date, QStringLiteral("31/02/2024"));
+        s.messages.answers = {false};
+        w.close();
+        settle();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(s.messages.shown, QStringList{impossible});
+        EXPECT_EQ(s.messages.confirmed, QStringList{zz::kMsgSairSemGravar});
+        EXPECT_TRUE(date->hasFocus());
+        EXPECT_TRUE(plan(1, "P2_NATDATAPROC").isNull());
+
+        // Mended, the close saves it and asks nothing.
+        s.messages.shown.clear();
+        s.messages.confirmed.clear();
+        typeAndStay(date, QStringLiteral("15/12/2024"));
+        w.close();
+        settle();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+        EXPECT_TRUE(s.messages.confirmed.isEmpty());
+        EXPECT_EQ(zz::Format::toDateTime(plan(1, "P2_NATDATAPROC")).date(), QDate(2024, 12, 15));
+    }
+    // Leaving without it: said once, asked once, and the stored date kept.
+    s.messages.shown.clear();
+    s.messages.confirmed.clear();
+    zz::employees::EmployeeRegisterWindow w;
+    auto *p = open(w);
+    typeAndStay(p->input(QStringLiteral("P2_NATDATAPROC")), QStringLiteral("31/02/2024"));
+    s.messages.answers = {true};
+    w.close();
+    settle();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(s.messages.shown, QStringList{impossible});
+    EXPECT_EQ(s.messages.confirmed, QStringList{zz::kMsgSairSemGravar});
+    EXPECT_EQ(zz::Format::toDateTime(plan(1, "P2_NATDATAPROC")).date(), QDate(2024, 12, 15));
+}
+
 TEST_F(SubsidyPageTest, ImportsFollowTheImportRight)
 {
     addEmployee(1);

@@ -277,8 +277,8 @@ TEST_F(PayWindows, TheChequeMarginsRefuseWhatIsNoWholeMillimetre)
         bool top;
         const char *text;
     };
-    for (const Case &c : {Case{false, "abc"}, Case{false, "1e99"}, Case{false, "12,5"}, Case{false, "-5"},
-                          Case{false, "1000"}, Case{false, ""}, Case{false, "  "}, Case{true, ""}}) {
+    for (const Case &c : {Case{false, "abc"}, Case{false, "1e99"}, Case{false, "12,5"}, Case{true, "12.5"},
+                          Case{false, "-5"}, Case{false, "1000"}, Case{false, ""}, Case{false, "  "}, Case{true, ""}}) {
         SCOPED_TRACE(std::string(c.top ? "top " : "left ") + c.text);
         QLineEdit *margin = c.top ? w.controls().topMargin : w.controls().leftMargin;
         const QString column = c.top ? QStringLiteral("TOPMARG") : QStringLiteral("LEFTMARG");

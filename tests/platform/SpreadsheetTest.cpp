@@ -1,5 +1,6 @@
 #include "platform/Error.h"
 #include "platform/Messages.h"
+#include "platform/Translations.h"
 #include "platform/report/RowSource.h"
 #include "platform/spreadsheet/Export.h"
 #include "platform/spreadsheet/SheetReader.h"
@@ -259,6 +260,24 @@ TEST(Spreadsheet, DamagedWorkbooksAreClearErrors)
                      {"xl/_rels/workbook.xml.rels", kRels},
                      {"xl/worksheets/data.xml", sheetXml(R"(<row r="1"><c r="ZZZZ1"><v>1</v></c></row>)")}});
     expectError(badRef, "cell beyond the last column");
+}
+
+// Why a workbook's XML is damaged, quoted from Qt in European Portuguese.
+TEST(Spreadsheet, ADamagedWorkbooksXmlIsNamedInEuropeanPortuguese)
+{
+    ASSERT_TRUE(installPortugueseTexts());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("controlo.xlsx"));
+    makeZip(path, {{"xl/workbook.xml", kWorkbook},
+                   {"xl/_rels/workbook.xml.rels", kRels},
+                   {"xl/worksheets/data.xml", sheetXml("<row r=\"1\"><!-- a\x01b --><c r=\"A1\"><v>1</v></c></row>")}});
+    try {
+        Sheet::read(path);
+        ADD_FAILURE() << "a control character read";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message().toStdString(), "O ficheiro controlo.xlsx não é uma folha de cálculo válida ou está "
+                                             "danificado. (Carácter XML inválido.)");
+    }
 }
 
 // Peak resident memory since the last reset, in bytes (Linux).

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -21,6 +22,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -368,6 +370,53 @@ TEST(Translations, NoBrazilianWordsAndNoEnglishWhereQtHasPortuguese)
         EXPECT_EQ(db.lastError().driverText().toStdString(), "QPSQL: Não foi possível ligar");
     }
     QSqlDatabase::removeDatabase(QStringLiteral("translations"));
+}
+
+// Qt's Brazilian catalogue answers only in words Portugal uses. A text with "arquivo" or
+// "caractere", or with "configurações" or "padrão" for settings or a default, is the program's
+// own where it has one, else stays in English; the others ("padrão" for a pattern) still serve.
+TEST(Translations, QtsBrazilianTextsWithWordsPortugalDoesNotUseAreLeftOut)
+{
+    ASSERT_TRUE(zz::installPortugueseTexts());
+    struct Case
+    {
+        const char *context;
+        const char *source;
+        const char *shown;
+    };
+    const Case cases[] = {
+        // Translated by the program.
+        {"QXmlStream", "Invalid XML character.", "Carácter XML inválido."},
+        {"QShortcut", "Settings", "Definições"},
+        {"QCupsJobWidget", "Standard", "Normal"},
+        // Nowhere in Portugal's words: English.
+        {"QImageReader", "File not found", "File not found"},
+        {"QRegularExpression", "unrecognized character follows \\", "unrecognized character follows \\"},
+        {"QStateMachine", "Missing default state in history state '%1'", "Missing default state in history state '%1'"},
+        {"QGuiApplication", "Default window icon.", "Default window icon."},
+        // Brazilian and European alike.
+        {"QRegularExpression", "\\ at end of pattern", "\\ no fim do padrão"},
+        {"QXmlStream", "Attribute '%1' redefined.", "Atributo '%1' redefinido."},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(QCoreApplication::translate(c.context, c.source).toStdString(), c.shown) << c.source;
+}
+
+// Qt's number inputs write as Portugal does, whatever the machine's language: the page set-up's
+// sizes and margins say "210,00", not "210.00".
+TEST(Translations, QtsNumberInputsWriteAsPortugalDoes)
+{
+    QPrinter printer;
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPageSetupDialog dialog(&printer);
+    dialog.show();
+    QStringList numbers;
+    for (QDoubleSpinBox *b : dialog.findChildren<QDoubleSpinBox *>())
+        numbers << b->text();
+    dialog.close();
+    const std::string shown = numbers.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(numbers.filter(QStringLiteral("210,00")).isEmpty()) << shown;
+    EXPECT_TRUE(numbers.filter(QRegularExpression(QStringLiteral("[0-9][.][0-9]"))).isEmpty()) << shown;
 }
 
 // The print dialog's "..." opens the program's own file dialog: Portuguese texts, and dates,

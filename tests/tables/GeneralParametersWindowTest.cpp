@@ -428,8 +428,8 @@ TEST(GeneralParameters, ATextThatIsNoDateOrNumberIsRefusedAndNothingIsStored)
 {
     TablesSession s;
     zz::Database &db = s.payroll();
-    db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, MODRECIBO, CONTAB, P2_DATAPROC, SALARIO_MINIMO) "
-                           "VALUES ('2024', 1, 3, '1', 'N', '2024-06-15 00:00:00', 820)"));
+    db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, MODRECIBO, CONTAB, P2_DATAPROC, SALARIO_MINIMO, "
+                           "LEFTMARG, TOPMARG) VALUES ('2024', 1, 3, '1', 'N', '2024-06-15 00:00:00', 820, 16, 3)"));
     OpenParameters o;
     GeneralParametersWindow &f = o.form;
     QLineEdit *mod = f.edit(QStringLiteral("MODRECIBO"));
@@ -438,12 +438,20 @@ TEST(GeneralParameters, ATextThatIsNoDateOrNumberIsRefusedAndNothingIsStored)
         const char *field;
         const char *text;
         QString message;
+        const char *mended; // what the clerk types back
     };
     const Case cases[] = {
-        {"P2_DATAPROC", "31/02/2026", QStringLiteral("'31/02/2026' não é uma data válida")},
-        {"P2_DATAPROC", "15/6", QStringLiteral("'15/6' não é uma data válida")},
-        {"SALARIO_MINIMO", "8a0", QStringLiteral("'8a0' não é um número válido")},
-        {"VENCBASE", "40000", QStringLiteral("'40000' não é um valor válido: o intervalo permitido é de 0 até 32767")},
+        {"P2_DATAPROC", "31/02/2026", QStringLiteral("'31/02/2026' não é uma data válida"), "15/06/2024"},
+        {"P2_DATAPROC", "15/6", QStringLiteral("'15/6' não é uma data válida"), "15/06/2024"},
+        {"SALARIO_MINIMO", "8a0", QStringLiteral("'8a0' não é um número válido"), "820"},
+        {"VENCBASE", "40000", QStringLiteral("'40000' não é um valor válido: o intervalo permitido é de 0 até 32767"),
+         ""},
+        // The cheque margins, by the cheques window's rule: whole millimetres, 0 to 999, never blank.
+        {"LEFTMARG", "", QStringLiteral("Este campo não pode ficar vazio"), "16"},
+        {"LEFTMARG", "-5", QStringLiteral("'-5' não é um valor válido: o intervalo permitido é de 0 até 999"), "16"},
+        {"TOPMARG", "1000", QStringLiteral("'1000' não é um valor válido: o intervalo permitido é de 0 até 999"), "3"},
+        {"TOPMARG", "12.5", QStringLiteral("'12.5' não é um número inteiro válido"), "3"},
+        {"TOPMARG", "", QStringLiteral("Este campo não pode ficar vazio"), "3"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -468,12 +476,9 @@ TEST(GeneralParameters, ATextThatIsNoDateOrNumberIsRefusedAndNothingIsStored)
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(s.messages.shown, QStringList{c.message});
         EXPECT_EQ(s.messages.confirmed, QStringList{zz::kMsgSairSemGravar});
-        type(e, QString());
-        if (QString::fromLatin1(c.field) == QLatin1String("P2_DATAPROC"))
-            type(e, QStringLiteral("15/06/2024"));
-        else if (QString::fromLatin1(c.field) == QLatin1String("SALARIO_MINIMO"))
-            type(e, QStringLiteral("820"));
+        type(e, QString::fromLatin1(c.mended));
     }
+    type(f.edit(QStringLiteral("LEFTMARG")), QStringLiteral("12"));
     // The month spin never steps to a blank month.
     f.controls().pages->setCurrentIndex(2);
     QSpinBox *month = f.spin(QStringLiteral("ULTMES"));
@@ -489,13 +494,15 @@ TEST(GeneralParameters, ATextThatIsNoDateOrNumberIsRefusedAndNothingIsStored)
     type(mod, QStringLiteral("1"));
     f.close();
     ASSERT_FALSE(f.isVisible()) << s.messages.shown.join(u'|').toStdString();
-    QSqlQuery q =
-        db.query(QStringLiteral("SELECT P2_DATAPROC, SALARIO_MINIMO, VENCBASE, ULTMES FROM PARGER WHERE ANO = '2024'"));
+    QSqlQuery q = db.query(QStringLiteral(
+        "SELECT P2_DATAPROC, SALARIO_MINIMO, VENCBASE, ULTMES, LEFTMARG, TOPMARG FROM PARGER WHERE ANO = '2024'"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(zz::Format::toDateTime(q.value(0)).date(), QDate(2024, 6, 15));
     EXPECT_EQ(q.value(1).toDouble(), 820.0);
     EXPECT_TRUE(q.value(2).isNull());
     EXPECT_EQ(q.value(3).toInt(), 3);
+    EXPECT_EQ(q.value(4).toDouble(), 12.0);
+    EXPECT_EQ(q.value(5).toDouble(), 3.0);
 }
 
 // A table that refuses its write: the clerk is told, may stay (the rows stay on show, and a
