@@ -50,4 +50,8 @@ private:
     QString m_fileName;
 };
 
+// The folders of the installation's SQLite databases, links followed: "<root>/Dados" and the
+// folder of each SQLite alias of the aliases file (Dados alone when the file cannot be read).
+QStringList databaseFolders(const QString &root);
+
 } // namespace zz

@@ -1,16 +1,26 @@
 #include "platform/FileDialogs.h"
 
+#include "platform/Error.h"
 #include "platform/Format.h"
+#include "platform/HeldFiles.h"
+#include "platform/Messages.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QHash>
 #include <QIdentityProxyModel>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QMouseEvent>
+#include <QMutex>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
@@ -23,7 +33,9 @@ namespace {
 // gives it only in the language of the process's locale.
 QString typeName(const QMimeType &type)
 {
-    static QHash<QString, QString> known; // the file list asks from the interface's thread only
+    static QMutex guard;
+    static QHash<QString, QString> known;
+    const QMutexLocker lock(&guard);
     const auto found = known.constFind(type.name());
     if (found != known.constEnd())
         return *found;
@@ -45,8 +57,42 @@ QString typeName(const QMimeType &type)
     return name;
 }
 
-// The file list as Qt's model gives it, but for the sizes, types and modification dates,
-// which Qt writes in the machine's locale whatever the program's.
+// Icons and types told by the file's name alone. Qt's own providers read the first bytes of a
+// file whose name tells no type ("QARNGERAL.db"), and closing that descriptor drops every POSIX
+// lock the process holds on the file: SQLite's on its databases. Nothing listed is ever opened.
+class NameOnlyIcons : public QFileIconProvider
+{
+public:
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::icon(Folder);
+        if (!info.isFile())
+            return QFileIconProvider::icon(File);
+        const QMimeType type = m_types.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        return QIcon::fromTheme(type.iconName(),
+                                QIcon::fromTheme(type.genericIconName(), QFileIconProvider::icon(File)));
+    }
+
+    QString type(const QFileInfo &info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info); // a folder's or a drive's: told without reading
+        return typeName(m_types.mimeTypeForFile(info, QMimeDatabase::MatchExtension));
+    }
+
+private:
+    QMimeDatabase m_types;
+};
+
+NameOnlyIcons &nameOnlyIcons()
+{
+    static NameOnlyIcons icons;
+    return icons;
+}
+
+// The file list as Qt's model gives it, but for the sizes and modification dates, which Qt
+// writes in the machine's locale whatever the program's.
 class ProgramFileList : public QIdentityProxyModel
 {
 public:
@@ -54,7 +100,7 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        enum { kSizeColumn = 1, kTypeColumn = 2, kDateColumn = 3 };
+        enum { kSizeColumn = 1, kDateColumn = 3 };
         auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
         if (role != Qt::DisplayRole || !files)
             return QIdentityProxyModel::data(index, role);
@@ -64,16 +110,6 @@ public:
             if (!files->isDir(source))
                 return QLocale(QLocale::Portuguese, QLocale::Portugal).formattedDataSize(files->size(source));
             break;
-        case kTypeColumn:
-            if (!files->isDir(source) && files->fileInfo(source).isFile()) {
-                // Told once per file: a type may be told by the file's first bytes.
-                const QString path = files->filePath(source);
-                auto found = m_typeOf.constFind(path);
-                if (found == m_typeOf.constEnd())
-                    found = m_typeOf.insert(path, typeName(m_types.mimeTypeForFile(files->fileInfo(source))));
-                return *found;
-            }
-            break;
         case kDateColumn:
             return Format::dateTime(files->lastModified(source));
         default:
@@ -81,19 +117,78 @@ public:
         }
         return QIdentityProxyModel::data(index, role);
     }
-
-private:
-    QMimeDatabase m_types;
-    mutable QHash<QString, QString> m_typeOf;
 };
 
 void useProgramFileList(QFileDialog &dialog)
 {
+    if (dialog.iconProvider() != &nameOnlyIcons())
+        dialog.setIconProvider(&nameOnlyIcons());
     if (!dynamic_cast<ProgramFileList *>(dialog.proxyModel()))
         dialog.setProxyModel(new ProgramFileList(&dialog));
 }
 
-// Catches the file dialogs Qt builds itself as they are shown.
+// Refuses the first of `paths` that the program holds open, saying so; false when none is.
+bool refusedAsHeld(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        try {
+            refuseHeldFile(path);
+        } catch (const Error &e) {
+            Messages::error(e.message());
+            return true;
+        }
+    }
+    return false;
+}
+
+// The program's own dialog: a file the program holds open is refused before the dialog lets it
+// go, so that nothing (the question to replace it, the window's reading) ever opens it.
+class ProgramFileDialog : public QFileDialog
+{
+public:
+    ProgramFileDialog(QWidget *parent, const QString &caption, const QString &filter) : QFileDialog(parent, caption)
+    {
+        // The folder is listed only once nothing can read what it lists.
+        prepare(*this);
+        if (!filter.isEmpty())
+            setNameFilter(filter);
+    }
+
+    void accept() override
+    {
+        if (!refusedAsHeld(selectedFiles()))
+            QFileDialog::accept();
+    }
+};
+
+// Whether `event` on `widget` of a dialog Qt built itself would take the marked files: Enter,
+// its accept button let go, a double click in its lists.
+bool takesTheFiles(QWidget &widget, const QEvent &event)
+{
+    switch (event.type()) {
+    case QEvent::KeyPress: {
+        const int key = static_cast<const QKeyEvent &>(event).key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *button = qobject_cast<QAbstractButton *>(&widget);
+        auto *box = button ? qobject_cast<QDialogButtonBox *>(button->parentWidget()) : nullptr;
+        return box && box->buttonRole(button) == QDialogButtonBox::AcceptRole
+               && button->rect().contains(static_cast<const QMouseEvent &>(event).position().toPoint());
+    }
+    case QEvent::MouseButtonDblClick: {
+        // A file in the list, not a place of the side bar.
+        const QWidget *list = widget.parentWidget();
+        return qobject_cast<const QAbstractItemView *>(list)
+               && (list->objectName() == QLatin1String("listView") || list->objectName() == QLatin1String("treeView"));
+    }
+    default:
+        return false;
+    }
+}
+
+// Catches the file dialogs Qt builds itself (the print dialog's choice of a file): as they are
+// shown, to list as the program's do; as they would take a file the program holds, to refuse it.
 class EveryFileDialog : public QObject
 {
 public:
@@ -101,10 +196,18 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show) {
             if (auto *dialog = qobject_cast<QFileDialog *>(watched))
                 useProgramFileList(*dialog);
-        return false;
+            return false;
+        }
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || !widget->isWidgetType())
+            return false;
+        auto *dialog = qobject_cast<QFileDialog *>(widget->window());
+        if (!dialog || dynamic_cast<ProgramFileDialog *>(dialog) || !takesTheFiles(*widget, *event))
+            return false;
+        return refusedAsHeld(dialog->selectedFiles());
     }
 };
 
@@ -127,12 +230,17 @@ void prepareEveryFileDialog()
     }
 }
 
-QString openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter)
+QString openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter,
+                     const QString &name, Marking marking)
 {
-    QFileDialog dialog(parent, caption, folder, filter);
-    prepare(dialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    ProgramFileDialog dialog(parent, caption, filter);
+    dialog.setFileMode(marking == Marking::Several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::ReadOnly, true); // choosing, not renaming or deleting
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+    if (!name.isEmpty())
+        dialog.selectFile(name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
@@ -141,10 +249,12 @@ QString openFileName(QWidget *parent, const QString &caption, const QString &fol
 QString saveFileName(QWidget *parent, const QString &caption, const QString &path, const QString &filter,
                      QString *chosenFilter)
 {
-    QFileDialog dialog(parent, caption, path, filter);
-    prepare(dialog);
+    ProgramFileDialog dialog(parent, caption, filter);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const QFileInfo proposed(path);
+    dialog.setDirectory(proposed.absolutePath());
+    dialog.selectFile(proposed.fileName());
     if (chosenFilter && !chosenFilter->isEmpty())
         dialog.selectNameFilter(*chosenFilter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -4,6 +4,8 @@
 // the program's Portuguese ones (platform/Translations.h) and its dates, sizes and types are
 // written as the program writes them ("16/12/2026 23:52:07", "2,34 KiB", "documento em texto
 // simples"), not in the machine's locale ("16 Dec 2026", "2.34 KiB", "plain text document").
+// No dialog opens a file it lists: types and icons are told by the name alone, since closing
+// any descriptor of a database drops SQLite's locks on it (platform/HeldFiles.h).
 
 #include <QString>
 
@@ -12,18 +14,25 @@ class QWidget;
 
 namespace zz::files {
 
-// Makes `dialog` the program's: Qt's own dialog, the dates, sizes and types in Portuguese.
+// Makes `dialog` the program's: Qt's own dialog, the dates, sizes and types in Portuguese, the
+// types and icons told by name. Called before the dialog lists its folder.
 void prepare(QFileDialog &dialog);
 
 // Makes every file dialog of the application the program's, also those Qt opens itself (the
 // print dialog's choice of a file, the preview's export to PDF). Called once at the start.
 void prepareEveryFileDialog();
 
-// An existing file chosen by the user; empty when the dialog was cancelled.
-QString openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);
+enum class Marking { One, Several };
+
+// An existing file chosen by the user, `name` proposed in `folder` when given; with
+// Marking::Several the user may mark several, and the first is returned. Empty when the dialog
+// was cancelled. A file the program holds open is refused in the dialog, which stays open.
+QString openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter,
+                     const QString &name = QString(), Marking marking = Marking::One);
 
 // A file to write, proposed as `path`; `chosenFilter` (when given) holds the filter to start
-// with and comes back with the one chosen. Empty when the dialog was cancelled.
+// with and comes back with the one chosen. Empty when the dialog was cancelled. A file the
+// program holds open is refused before the question to replace it.
 QString saveFileName(QWidget *parent, const QString &caption, const QString &path, const QString &filter,
                      QString *chosenFilter = nullptr);
 

@@ -1,8 +1,11 @@
 #include "platform/HeldFiles.h"
 
+#include "platform/Aliases.h"
 #include "platform/Error.h"
+#include "platform/Paths.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdlib>
 #include <dirent.h>
@@ -10,26 +13,33 @@
 
 namespace zz {
 
-bool heldOpenHere(const QString &path)
+namespace {
+
+QByteArray g_openFiles = QByteArrayLiteral("/proc/self/fd");
+
+enum class Held { No, Yes, Unknown };
+
+// Whether one of the process's descriptors is the file; Unknown when they cannot be listed.
+Held heldHere(const QString &path)
 {
     struct stat wanted
     {};
     if (::stat(QFile::encodeName(path).constData(), &wanted) != 0 || !S_ISREG(wanted.st_mode))
-        return false;
-    DIR *fds = ::opendir("/proc/self/fd");
+        return Held::No;
+    DIR *fds = ::opendir(g_openFiles.constData());
     if (!fds)
-        return false;
+        return Held::Unknown;
     const int own = ::dirfd(fds);
-    bool held = false;
+    Held held = Held::No;
     while (const dirent *e = ::readdir(fds)) {
         if (e->d_name[0] == '.' || std::atoi(e->d_name) == own)
             continue;
         // stat() of the link is the open file's own: nothing is opened.
-        const QByteArray link = QByteArrayLiteral("/proc/self/fd/") + e->d_name;
+        const QByteArray link = g_openFiles + '/' + e->d_name;
         struct stat st
         {};
         if (::stat(link.constData(), &st) == 0 && st.st_dev == wanted.st_dev && st.st_ino == wanted.st_ino) {
-            held = true;
+            held = Held::Yes;
             break;
         }
     }
@@ -37,9 +47,32 @@ bool heldOpenHere(const QString &path)
     return held;
 }
 
+// With the descriptors unknown, a file beside the databases may be one of them.
+bool inDatabaseFolder(const QString &path)
+{
+    const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    return databaseFolders(rootFolder()).contains(folder);
+}
+
+} // namespace
+
+void setOpenFilesFolder(const QString &folder) { g_openFiles = QFile::encodeName(folder); }
+
+bool heldOpenHere(const QString &path) { return !heldFileReason(path).isEmpty(); }
+
 QString heldFileReason(const QString &path)
 {
-    return heldOpenHere(path) ? QStringLiteral("é uma base de dados que o programa tem aberta") : QString();
+    switch (heldHere(path)) {
+    case Held::Yes:
+        return QStringLiteral("é uma base de dados que o programa tem aberta");
+    case Held::Unknown:
+        if (inDatabaseFolder(path))
+            return QStringLiteral("está na pasta das bases de dados do programa");
+        break;
+    case Held::No:
+        break;
+    }
+    return QString();
 }
 
 QString heldFileRefusal(const QString &path)

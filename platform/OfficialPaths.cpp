@@ -41,15 +41,10 @@ QStringList registered(const QString &folder)
 // The folders no official file may go into: the program's and the databases'.
 QStringList programFolders(const QString &root)
 {
-    QStringList out{realFolder(QDir(root).filePath(QStringLiteral("Programas"))),
-                    realFolder(QDir(root).filePath(QStringLiteral("Dados")))};
+    QStringList out{realFolder(QDir(root).filePath(QStringLiteral("Programas")))};
+    out << databaseFolders(root);
     try {
         const AliasesFile aliases = AliasesFile::load(AliasesFile::defaultPath(root));
-        for (const QString &a : aliases.aliases()) {
-            const AliasTarget t = aliases.target(a);
-            if (t.backend == AliasTarget::Backend::SQLite && !t.sqliteFile.isEmpty())
-                out << realFolder(QFileInfo(t.sqliteFile).absolutePath());
-        }
         if (!aliases.credentialsLibrary().isEmpty())
             out << realFolder(QFileInfo(aliases.credentialsLibrary()).absolutePath());
     } catch (const Error &) {

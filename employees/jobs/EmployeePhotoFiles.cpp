@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QSaveFile>
 
 namespace zz::employees {
@@ -82,6 +83,12 @@ QString copyPhotoFile(Database &company, const QString &pathFoto, int empresa, i
     const QByteArray bytes = in.readAll();
     if (in.error() != QFile::NoError)
         throw Error(QStringLiteral("Não foi possível ler o ficheiro : ") + picked);
+    // Only a picture becomes a photo: the name alone would let any file in.
+    QBuffer picture;
+    picture.setData(bytes);
+    picture.open(QIODevice::ReadOnly);
+    if (QImageReader(&picture).read().isNull())
+        throw Error(QStringLiteral("O ficheiro %1 não é uma fotografia: escolha outro ficheiro.").arg(picked));
     const QString old = storedPhotoName(company, estabel, codigo);
     const QString extension = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     const QString name = photoFileName(empresa, estabel, codigo, extension);

@@ -25,7 +25,8 @@ QString storeScannedPhoto(Database &company, const QString &pathFoto, int empres
 // Copies a picked picture file in as the employee's photo, under the built name with the
 // picked file's own extension, replacing a file of that name; writes the name at once.
 // Returns the name. Throws Error, with nothing changed, when the file cannot be read
-// (a folder, a file gone) or the copy cannot be written.
+// (a folder, a file gone, a database the program holds), is no picture, or the copy cannot
+// be written.
 QString copyPhotoFile(Database &company, const QString &pathFoto, int empresa, int estabel, int codigo,
                       const QString &picked);
 

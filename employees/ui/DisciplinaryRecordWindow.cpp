@@ -78,7 +78,7 @@ DisciplinaryRecordWindow::DisciplinaryRecordWindow(Database &company, QWidget *o
     pickDocumentFile = [](QWidget *parent) {
         return files::openFileName(
             parent, QStringLiteral("Anexar Documento"), QString(),
-            QStringLiteral("All Files (*.Pdf *.pdf *.Msg *.msg *.Avi *.avi *.Mpg *.mpg *.Wmv *.wmv *.Jpg *.jpg *.Doc "
+            QStringLiteral("Documentos (*.Pdf *.pdf *.Msg *.msg *.Avi *.avi *.Mpg *.mpg *.Wmv *.wmv *.Jpg *.jpg *.Doc "
                            "*.doc *.Xls *.xls *.Pps *.pps *.Cdr *.cdr *.Crd *.crd)"));
     };
     openDocument = [](const QString &file) { return spreadsheet::openWithDesktop(file); };

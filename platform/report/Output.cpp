@@ -386,6 +386,8 @@ void writeXlsx(const PageModel &model, const QString &path)
 
 void exportFile(const PageModel &model, const QString &path)
 {
+    // A database the program holds is named as such, whatever its suffix.
+    refuseHeldFile(path);
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("pdf"))
         writePdf(model, path);

@@ -1,5 +1,6 @@
 #include "shell/core/PhotoFiles.h"
 
+#include "platform/HeldFiles.h"
 #include "platform/Paths.h"
 
 #include <QFileInfo>
@@ -11,7 +12,8 @@ QString employeePhotoPath(const QString &pathFoto, const QString &nomeFoto)
     if (pathFoto.trimmed().isEmpty() || nomeFoto.trimmed().isEmpty())
         return QString();
     const QString file = safeJoin(mapSystemPath(pathFoto), nomeFoto.trimmed());
-    if (file.isEmpty() || !QFileInfo(file).isFile())
+    // A database the program holds is never shown (nor removed) as a photo.
+    if (file.isEmpty() || !QFileInfo(file).isFile() || heldOpenHere(file))
         return QString();
     return file;
 }

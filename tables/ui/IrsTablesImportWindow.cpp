@@ -6,6 +6,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/FocusMove.h"
 #include "platform/Format.h"
+#include "platform/HeldFiles.h"
 #include "platform/Messages.h"
 #include "platform/OffThread.h"
 #include "platform/Paths.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -125,19 +125,19 @@ IrsTablesImportWindow::IrsTablesImportWindow(QWidget *owner) : SystemForm(owner)
 
 void IrsTablesImportWindow::chooseFile()
 {
-    QFileDialog dialog(this, windowTitle(), g_folder.isEmpty() ? QFileInfo(defaultPath()).absolutePath() : g_folder,
-                       QStringLiteral("All DataBase Files (*.DB *.Db *.dB *.db)"));
-    files::prepare(dialog);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setOption(QFileDialog::ReadOnly, true);
-    dialog.selectFile(g_name.isEmpty() ? QFileInfo(defaultPath()).fileName() : g_name);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = files::openFileName(
+        this, windowTitle(), g_folder.isEmpty() ? QFileInfo(defaultPath()).absolutePath() : g_folder,
+        QStringLiteral("Bases de Dados (*.DB *.Db *.dB *.db)"),
+        g_name.isEmpty() ? QFileInfo(defaultPath()).fileName() : g_name, files::Marking::Several);
+    if (path.isEmpty())
         return; // the previous choice stays
-    selectFile(dialog.selectedFiles().constFirst());
+    selectFile(path);
 }
 
 void IrsTablesImportWindow::selectFile(const QString &path)
 {
+    // A refused file leaves the previous choice and its folder as they were.
+    refuseHeldFile(path);
     const QFileInfo info(path);
     g_folder = info.absolutePath();
     g_name = info.fileName();

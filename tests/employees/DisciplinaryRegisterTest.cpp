@@ -9,14 +9,17 @@
 #include "platform/report/PageModel.h"
 #include "tests/support/ChapterSession.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -395,3 +398,32 @@ TEST_F(Disciplinary, TheSelectionWindowChecksItsRangesAndFollowsTheSituation)
 }
 
 } // namespace
+
+namespace {
+
+// The names of the filters the window's own file dialog shows.
+QStringList pickFilters(const std::function<QString(QWidget *)> &pick)
+{
+    QStringList filters;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            filters = files->nameFilters();
+            files->reject();
+        }
+    });
+    poll.start(20);
+    EXPECT_TRUE(pick(nullptr).isEmpty());
+    return filters;
+}
+
+} // namespace
+
+TEST_F(DisciplinaryWindow, TheDocumentDialogNamesItsFilterInPortuguese)
+{
+    DisciplinaryRecordWindow w(db);
+    EXPECT_EQ(
+        pickFilters(w.pickDocumentFile),
+        QStringList{QStringLiteral("Documentos (*.Pdf *.pdf *.Msg *.msg *.Avi *.avi *.Mpg *.mpg *.Wmv *.wmv *.Jpg "
+                                   "*.jpg *.Doc *.doc *.Xls *.xls *.Pps *.pps *.Cdr *.cdr *.Crd *.crd)")});
+}

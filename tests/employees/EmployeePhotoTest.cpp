@@ -128,7 +128,10 @@ TEST_F(RegisterPhoto, APickedFileBecomesThePhotoUnderTheBuiltNameAndReplacesTheO
 {
     QTemporaryDir elsewhere;
     const QString ana = QDir(elsewhere.path()).filePath(QStringLiteral("ana.BMP"));
-    write(ana, "ana's picture");
+    QImage picture(3, 5, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(ana, "BMP"));
+    const QByteArray anas = read(ana);
     const QString bmp = zz::employees::photoFileName(zz::session().EmpNroActual, 1, 25, QStringLiteral(".BMP"));
     write(inFolder(bmp), "a leftover");
     givePhoto();
@@ -141,7 +144,7 @@ TEST_F(RegisterPhoto, APickedFileBecomesThePhotoUnderTheBuiltNameAndReplacesTheO
               (QStringList{QStringLiteral("ESTA FOTOGRAFIA JÁ EXISTE !!! Deseja Continuar ?"),
                            QStringLiteral("A FOTOGRAFIA VAI SER ELIMINADA !!! Confirma Eliminação ?")}));
     EXPECT_EQ(nomeFoto(), bmp);
-    EXPECT_EQ(read(inFolder(bmp)), QByteArray("ana's picture"));
+    EXPECT_EQ(read(inFolder(bmp)), anas);
     EXPECT_FALSE(QFile::exists(inFolder(name))); // the former photo went once the new one was in
     EXPECT_TRUE(QFile::exists(ana));
 }
@@ -169,6 +172,31 @@ TEST_F(RegisterPhoto, NoToTheQuestionOrAnUnreadablePickKeepsThePhoto)
         EXPECT_EQ(nomeFoto(), name);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{name});
         EXPECT_EQ(s.messages.shown.size(), pick.isEmpty() ? 0 : 1);
+    }
+}
+
+// Only a picture becomes the photo, whatever its name says: a database or a text picked is
+// refused naming it, and the photo stays.
+TEST_F(RegisterPhoto, APickThatIsNoPictureIsRefusedAndThePhotoStays)
+{
+    const QByteArray old = givePhoto();
+    QTemporaryDir elsewhere;
+    const QString database = QDir(elsewhere.path()).filePath(QStringLiteral("QARNGERAL.db"));
+    write(database, QByteArray("SQLite format 3", 16) + QByteArray(4080, '\0'));
+    const QString text = QDir(elsewhere.path()).filePath(QStringLiteral("ana.jpg"));
+    write(text, "not a picture");
+    for (const QString &pick : {database, text}) {
+        SCOPED_TRACE(pick.toStdString());
+        zz::employees::EmployeeRegisterWindow w;
+        open(w);
+        w.pickPhotoFile = [&](QWidget *) { return pick; };
+        s.messages.shown.clear();
+        w.locatePhoto();
+        EXPECT_EQ(s.messages.shown,
+                  QStringList{QStringLiteral("O ficheiro %1 não é uma fotografia: escolha outro ficheiro.").arg(pick)});
+        EXPECT_EQ(read(inFolder(name)), old);
+        EXPECT_EQ(nomeFoto(), name);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{name});
     }
 }
 

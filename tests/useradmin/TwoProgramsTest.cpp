@@ -1,6 +1,7 @@
 // Brenholt and Zazizezi on one installation: the rights Brenholt writes are the ones
 // Zazizezi's next session start reads; on SQLite, another process opening, writing and closing
-// the same files leaves Zazizezi's journal and writes in place.
+// the same files leaves Zazizezi's journal and writes in place, also after the clerk looked
+// through the databases' folder in the program's file dialog.
 #include "data/Dataset.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
@@ -11,6 +12,7 @@
 #include "shell/jobs/SessionStart.h"
 #include "shell/ui/MainWindow.h"
 #include "tables/ui/TablesCommands.h"
+#include "tests/support/FileDialogWalk.h"
 #include "tests/useradmin/UserAdminFixture.h"
 #include "useradmin/jobs/CompanyLogin.h"
 #include "useradmin/store/UserStore.h"
@@ -130,6 +132,19 @@ QStringList databaseFiles()
             aliases.target(zz::kDemoCompanyAlias).sqliteFile};
 }
 
+// The clerk looks through the databases' folder in the program's file dialog and types the
+// company's database as the file to open (refused): nothing of it may open a database file.
+void browseTheDatabasesFolder(zz::MessageRecorder &messages)
+{
+    const QStringList files = databaseFiles();
+    const zz::test::FileDialogWalk walk = zz::test::walkFileDialog(QFileInfo(files[2]).absolutePath(), files[2]);
+    EXPECT_TRUE(walk.listed);
+    EXPECT_TRUE(walk.stayedOpen);
+    EXPECT_TRUE(walk.chosen.isEmpty());
+    EXPECT_EQ(messages.shown.size(), 1) << messages.shown.join(QLatin1Char('|')).toStdString();
+    messages.shown.clear();
+}
+
 // Another program on one file: the sqlite3 command, in a process of its own; its first line.
 QString otherReads(const QString &file, const QString &sql)
 {
@@ -232,6 +247,9 @@ void writeBesideAnotherProgram(const QString &which, const QString &who)
         ASSERT_TRUE(z.started) << c.messages.shown.join(QLatin1Char('|')).toStdString();
         zz::Database &general = z.start->general();
         zz::Database &company = *zz::DTDATABASE().SALARIOS;
+        // Every file with its journal, then the file dialog on their folder.
+        writeRound(&general, company, QStringLiteral("ZAZIZEZI"), ++mine);
+        browseTheDatabasesFolder(c.messages);
         OtherProgram other(which, kOtherRounds);
         QElapsedTimer clock;
         clock.start();
@@ -286,6 +304,7 @@ TEST(TwoPrograms, AnotherProcessOpeningEachFileLeavesZazizezisJournal)
     // Each connection has read its file (the journal files are there).
     writeRound(&general, company, QStringLiteral("ZAZIZEZI"), 1);
     zz::DTDATABASE().SALSTANDARD->exec(QStringLiteral("UPDATE TRANS SET DESIGNACAO = DESIGNACAO"));
+    browseTheDatabasesFolder(c.messages);
     for (const QString &file : databaseFiles()) {
         SCOPED_TRACE(file.toStdString());
         ASSERT_TRUE(QFileInfo::exists(file + QStringLiteral("-wal")));
