@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -17,11 +18,13 @@
 #include <QHash>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QMutex>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
@@ -187,8 +190,33 @@ bool takesTheFiles(QWidget &widget, const QEvent &event)
     }
 }
 
+// The file the print dialog would print to, as its own check opens it (to see whether it may be
+// written) and as the printer takes it (a relative name under the home folder); none when it
+// prints to a printer.
+QStringList printToFileNames(const QPrintDialog &dialog)
+{
+    const auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (!name || !name->isEnabled() || name->text().trimmed().isEmpty())
+        return {};
+    const QString text = name->text();
+    QStringList out{text};
+    if (QDir::isRelativePath(text))
+        out << QDir::home().filePath(text);
+    return out;
+}
+
+// Whether `event` lets go the print dialog's "..." button, which opens a file dialog with the
+// typed file already chosen: Qt's own dialog, which tells that file's type before it is shown.
+bool browsesForTheFile(QWidget &widget, const QEvent &event)
+{
+    return event.type() == QEvent::MouseButtonRelease && widget.objectName() == QLatin1String("fileBrowser")
+           && widget.rect().contains(static_cast<const QMouseEvent &>(event).position().toPoint());
+}
+
 // Catches the file dialogs Qt builds itself (the print dialog's choice of a file): as they are
 // shown, to list as the program's do; as they would take a file the program holds, to refuse it.
+// The print dialog too: its printing to a file opens the named file to check it before it lets
+// the name go.
 class EveryFileDialog : public QObject
 {
 public:
@@ -204,6 +232,9 @@ public:
         auto *widget = qobject_cast<QWidget *>(watched);
         if (!widget || !widget->isWidgetType())
             return false;
+        if (auto *print = qobject_cast<QPrintDialog *>(widget->window()))
+            return (takesTheFiles(*widget, *event) || browsesForTheFile(*widget, *event))
+                   && refusedAsHeld(printToFileNames(*print));
         auto *dialog = qobject_cast<QFileDialog *>(widget->window());
         if (!dialog || dynamic_cast<ProgramFileDialog *>(dialog) || !takesTheFiles(*widget, *event))
             return false;

@@ -12,8 +12,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -127,6 +133,79 @@ TEST(FileDialogs, QtsOwnDialogKeepsEveryLockToo)
                               .arg(file)});
     EXPECT_EQ(db.unlocked(), "");
 }
+
+// The print dialog opens the file it is to print to, to see whether it may write it, and its
+// "..." shows Qt's file dialog on it: a held database typed there is refused first, with no
+// question to overwrite it and no file dialog.
+class PrintingToAHeldDatabase : public ::testing::TestWithParam<bool>
+{};
+
+TEST_P(PrintingToAHeldDatabase, IsRefusedFirst)
+{
+    if (zz::test::usePostgres())
+        GTEST_SKIP() << "SQLite files";
+    const bool browse = GetParam();
+    zz::MessageRecorder messages;
+    zz::files::prepareEveryFileDialog();
+    OpenDatabases db;
+    const QString file = db.files.constFirst();
+    QPrinter printer;
+    printer.setOutputFileName(QDir(db.folder).filePath(QStringLiteral("Recibos.pdf")));
+    QPrintDialog dialog(&printer);
+    bool typed = false, stayedOpen = false, askedToOverwrite = false;
+    // Qt's own question comes up inside the typing below: a timer of its own answers it.
+    QTimer question;
+    QObject::connect(&question, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            askedToOverwrite = true;
+            box->reject();
+        }
+    });
+    question.start(20);
+    bool browsed = false;
+    QTimer files;
+    QObject::connect(&files, &QTimer::timeout, [&] {
+        if (auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            browsed = true;
+            chooser->reject();
+        }
+    });
+    files.start(20);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (typed || QApplication::activeModalWidget() != &dialog)
+            return;
+        typed = true;
+        auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+        ASSERT_TRUE(name && name->isEnabled());
+        name->setFocus();
+        name->setText(file);
+        if (browse) {
+            auto *button = dialog.findChild<QWidget *>(QStringLiteral("fileBrowser"));
+            ASSERT_TRUE(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else {
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+        QTest::qWait(200);
+        stayedOpen = dialog.isVisible();
+        dialog.reject();
+    });
+    poll.start(20);
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_TRUE(typed);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_FALSE(askedToOverwrite);
+    EXPECT_FALSE(browsed);
+    EXPECT_EQ(messages.shown,
+              QStringList{QStringLiteral("O ficheiro %1 é uma base de dados que o programa tem aberta: escolha outro "
+                                         "ficheiro.")
+                              .arg(file)});
+    EXPECT_EQ(db.unlocked(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(FileDialogs, PrintingToAHeldDatabase, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "Browsed" : "Typed"; });
 
 // "Guardar como" onto a database the program holds says so at once: no question to replace
 // it, no write, and the locks stay.
