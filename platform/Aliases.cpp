@@ -137,17 +137,13 @@ QString AliasesFile::lineFor(const AliasTarget &t, const QString &root)
 
 QStringList databaseFolders(const QString &root)
 {
-    const auto real = [](const QString &folder) {
-        const QString canonical = QFileInfo(folder).canonicalFilePath();
-        return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : canonical;
-    };
-    QStringList out{real(QDir(root).filePath(QStringLiteral("Dados")))};
+    QStringList out{realFolder(QDir(root).filePath(QStringLiteral("Dados")))};
     try {
         const AliasesFile aliases = AliasesFile::load(AliasesFile::defaultPath(root));
         for (const QString &a : aliases.aliases()) {
             const AliasTarget t = aliases.target(a);
             if (t.backend == AliasTarget::Backend::SQLite && !t.sqliteFile.isEmpty())
-                out << real(QFileInfo(t.sqliteFile).absolutePath());
+                out << realFolder(QFileInfo(t.sqliteFile).absolutePath());
         }
     } catch (const Error &) {
         // No aliases file: Dados alone.

@@ -50,8 +50,7 @@ Held heldHere(const QString &path)
 // With the descriptors unknown, a file beside the databases may be one of them.
 bool inDatabaseFolder(const QString &path)
 {
-    const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
-    return databaseFolders(rootFolder()).contains(folder);
+    return databaseFolders(rootFolder()).contains(realFolder(QFileInfo(path).absolutePath()));
 }
 
 } // namespace

@@ -18,13 +18,6 @@ namespace {
 // Each folder keeps the names of the files the program put there.
 const QString kRegister = QStringLiteral(".zazizezi-ficheiros");
 
-// The folder as it really is (links followed), or its clean absolute path when it does not exist.
-QString realFolder(const QString &folder)
-{
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : canonical;
-}
-
 bool inside(const QString &folder, const QString &base)
 {
     return folder == base || folder.startsWith(base + QLatin1Char('/'));

@@ -67,4 +67,10 @@ QString safeJoin(const QString &folder, const QString &name)
     return QDir(folder).filePath(name);
 }
 
+QString realFolder(const QString &folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : canonical;
+}
+
 } // namespace zz

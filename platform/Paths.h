@@ -18,4 +18,7 @@ QString mapSystemPath(const QString &windowsPath, const QString &root);
 // string) a name that is empty, absolute, or holds a separator or "..".
 QString safeJoin(const QString &folder, const QString &name);
 
+// A folder as the system finds it, links followed; cleaned and absolute while it does not exist.
+QString realFolder(const QString &folder);
+
 } // namespace zz

@@ -9,8 +9,8 @@
 #include "platform/Money.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
-#include "reports/core/WithheldRows.h"
 #include "reports/store/CostCentreDistributionStore.h"
+#include "tables/core/ReservedCodes.h"
 
 #include <QDir>
 
@@ -138,18 +138,18 @@ void writeRecords(Database &company, const SapPostingRequest &rq, const reports:
     for (const auto &[n, v] : rows.taxes) {
         // Only the amounts withheld on the receipts: a deduction of its own numbered above 900
         // is among the other deductions already, credited on their line.
-        if (!reports::isWithheldRow(n))
+        if (!tables::isReservedCode(n))
             continue;
         taxes += v;
         // A run takes one class of worker: the liberal professionals' IRS and surtax rows
         // are credited on the lines of the employees' (the same account).
-        if (reports::isSocialSecurityRow(n))
+        if (tables::isSocialSecurityRow(n))
             socialSecurity += v;
-        else if (n == reports::kTrsIrs || n == reports::kTrsIrsLiberal)
+        else if (n == tables::kTrsIrs || n == tables::kTrsIrsLiberal)
             irs += v;
-        else if (n == reports::kTrsIrsExtra || n == reports::kTrsIrsExtraLiberal)
+        else if (n == tables::kTrsIrsExtra || n == tables::kTrsIrsExtraLiberal)
             irsExtra += v;
-        else if (n == reports::kTrsUnion)
+        else if (n == tables::kTrsUnion)
             unionDues += v;
     }
 

@@ -2,10 +2,10 @@
 
 #include "data/ReadSnapshot.h"
 #include "platform/Money.h"
-#include "reports/core/WithheldRows.h"
 #include "reports/jobs/AccumulatedRows.h"
 #include "reports/store/CostCentreDistributionStore.h"
 #include "reports/store/ReceiptSelectionStore.h"
+#include "tables/core/ReservedCodes.h"
 
 namespace zz::reports {
 
@@ -65,8 +65,8 @@ private:
     bool postLine(const Centre &centre, int trsnro, const QString &designation, const QString &tipo,
                   Money::Amount amount)
     {
-        if (isWithheldRow(trsnro))
-            return stop(reservedTransactionRefusal(trsnro));
+        if (tables::isReservedCode(trsnro))
+            return stop(tables::reservedCodeRefusal(trsnro));
         line(centre, trsnro, designation, tipo, amount);
         return true;
     }
@@ -239,7 +239,7 @@ bool Distribution::post(const Receipt &rc)
     m_familyRT += rt;
 
     const auto regime = m_l.regimes.constFind(emp->regime);
-    const std::optional<int> regimeRow = socialSecurityRow(emp->regime);
+    const std::optional<int> regimeRow = tables::socialSecurityRow(emp->regime);
     if (regime == m_l.regimes.constEnd() || !regimeRow) {
         note(rc, QStringLiteral("Caixa de Previdência Inválida : ") + QString::number(emp->regime));
         return true;
@@ -248,15 +248,15 @@ bool Distribution::post(const Receipt &rc)
         m_sap ? Money::amountOf(rc.incidence) - (sf + sn + rt) : Money::amountOf(rc.incidence);
     tax(cc, *regimeRow, regime->designacao, rc.caixa, regime->employerRate, incidence);
     if (rc.kind != QLatin1String("L")) {
-        tax(cc, kTrsIrs, QStringLiteral("I.R.S."), rc.irs, 0, incidence);
+        tax(cc, tables::kTrsIrs, QStringLiteral("I.R.S."), rc.irs, 0, incidence);
         if (!m_sap || rc.kind != QLatin1String("N"))
-            tax(cc, kTrsIrsExtra, QStringLiteral("Sobretaxa Extraordinaria I.R.S."), rc.irsExtra, 0, incidence);
+            tax(cc, tables::kTrsIrsExtra, QStringLiteral("Sobretaxa Extraordinaria I.R.S."), rc.irsExtra, 0, incidence);
     } else {
-        tax(cc, kTrsIrsLiberal, QStringLiteral("I.R.S. - Profissionais Livres"), rc.irs, 0, incidence);
-        tax(cc, kTrsIrsExtraLiberal, QStringLiteral("Sobretaxa Extra - Profissionais Livres"), rc.irsExtra, 0,
+        tax(cc, tables::kTrsIrsLiberal, QStringLiteral("I.R.S. - Profissionais Livres"), rc.irs, 0, incidence);
+        tax(cc, tables::kTrsIrsExtraLiberal, QStringLiteral("Sobretaxa Extra - Profissionais Livres"), rc.irsExtra, 0,
             incidence);
     }
-    tax(cc, kTrsUnion, QStringLiteral("Sindicato"), rc.union_, 0, incidence);
+    tax(cc, tables::kTrsUnion, QStringLiteral("Sindicato"), rc.union_, 0, incidence);
     totals(cc, earnings, netted, other);
     return true;
 }

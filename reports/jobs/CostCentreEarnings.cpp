@@ -1,9 +1,9 @@
 #include "reports/jobs/CostCentreEarnings.h"
 
 #include "platform/Amount.h"
-#include "reports/core/WithheldRows.h"
 #include "reports/store/CostCentreEarningsStore.h"
 #include "reports/store/ReportWindowsStore.h"
+#include "tables/core/ReservedCodes.h"
 
 #include <QHash>
 
@@ -96,15 +96,15 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
                 }
                 if (abono == 0 && desconto == 0)
                     continue;
-                if (isWithheldRow(ln.trsnro)) {
+                if (tables::isReservedCode(ln.trsnro)) {
                     // Its amounts would join a tax's row.
-                    r.stop = reservedTransactionRefusal(ln.trsnro);
+                    r.stop = tables::reservedCodeRefusal(ln.trsnro);
                     return r;
                 }
                 for (quint64 key : {mine, total})
                     addDet(key, ln.trsnro, t->designation, Money::roundCents(abono), Money::roundCents(desconto));
             }
-            const std::optional<int> regimeRow = socialSecurityRow(emp->regime);
+            const std::optional<int> regimeRow = tables::socialSecurityRow(emp->regime);
             if (!regimeRow && rc.withheld[0] != 0) {
                 r.stop = QStringLiteral("Caixa de Previdência Inválida : ") + QString::number(emp->regime);
                 return r;
@@ -115,9 +115,9 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
                 QString caption;
                 double amount;
             } taxes[] = {{regimeRow.value_or(0), QStringLiteral("Caixa de Previdência"), rc.withheld[0]},
-                         {kTrsIrs, QStringLiteral("I.R.S."), rc.withheld[1]},
-                         {kTrsIrsExtra, QStringLiteral("Sobretaxa Extraordinária I.R.S."), rc.withheld[2]},
-                         {kTrsUnion, QStringLiteral("Sindicato"), rc.withheld[3]}};
+                         {tables::kTrsIrs, QStringLiteral("I.R.S."), rc.withheld[1]},
+                         {tables::kTrsIrsExtra, QStringLiteral("Sobretaxa Extraordinária I.R.S."), rc.withheld[2]},
+                         {tables::kTrsUnion, QStringLiteral("Sindicato"), rc.withheld[3]}};
             for (const auto &tax : taxes)
                 if (tax.amount != 0)
                     for (quint64 key : {mine, total})

@@ -4,8 +4,8 @@
 #include "payments/jobs/SapPostingFile.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
-#include "reports/core/WithheldRows.h"
 #include "reports/jobs/CostCentreEarnings.h"
+#include "tables/core/ReservedCodes.h"
 #include "tests/reports/ReportsCompany.h"
 #include "tests/support/ColleagueWrite.h"
 #include "tests/support/FixedLayout.h"
@@ -753,7 +753,7 @@ TEST_F(SapFile, TransactionsOnTheTaxesRowsAreRefusedByEveryRun)
                            "(?, 995, 30, 0), (?, 1010, 50, 0)"),
             {receipt, receipt});
     db.exec(calculation);
-    const QString refusal = zz::reports::reservedTransactionRefusal(995);
+    const QString refusal = zz::tables::reservedCodeRefusal(995);
     EXPECT_TRUE(refusal.contains(QStringLiteral("995")));
 
     const zz::reports::DistributionResult d =
@@ -772,9 +772,9 @@ TEST_F(SapFile, TransactionsOnTheTaxesRowsAreRefusedByEveryRun)
 
     // 1010 alone is refused as well, named.
     db.exec(QStringLiteral("DELETE FROM RECIBODET WHERE TRSNRO = 995"));
-    EXPECT_EQ(processSapPosting(db, rq).error, zz::reports::reservedTransactionRefusal(1010));
+    EXPECT_EQ(processSapPosting(db, rq).error, zz::tables::reservedCodeRefusal(1010));
     EXPECT_EQ(zz::reports::runCostCentreEarnings(db, QStringLiteral("ANA"), earnings).stop,
-              zz::reports::reservedTransactionRefusal(1010));
+              zz::tables::reservedCodeRefusal(1010));
     EXPECT_EQ(workRows(), rows);
 }
 
