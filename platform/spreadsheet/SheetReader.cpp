@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -44,6 +45,8 @@ struct ZipCloser
 
 // One part of the package, decompressed as the XML reader asks for it, its
 // bytes taken from the budget: a part that inflates past the limit stops here.
+// A character XML forbids (a control character, U+FFFE, U+FFFF) also stops it,
+// the bytes before it handed over, so the reader's place is the character's.
 class PartDevice : public QIODevice
 {
 public:
@@ -56,13 +59,22 @@ public:
     bool isSequential() const override { return true; }
     bool overBudget() const { return m_over; }
     bool failed() const { return m_failed; }
+    // The forbidden character met (0 for none) and its line in the part, from 1.
+    char32_t invalidCharacter() const { return m_invalid; }
+    qint64 invalidLine() const { return m_line; }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        if (m_over || m_failed || !m_file)
+        if (m_over || m_failed || m_invalid || !m_file)
             return -1;
-        const zip_int64_t got = zip_fread(m_file, data, static_cast<zip_uint64_t>(maxSize));
+        // The first bytes of U+FFFE or U+FFFF held back from the last read come first.
+        const qint64 held = m_held.size();
+        if (maxSize <= held + 2)
+            return 0;
+        std::memcpy(data, m_held.constData(), static_cast<size_t>(held));
+        m_held.clear();
+        const zip_int64_t got = zip_fread(m_file, data + held, static_cast<zip_uint64_t>(maxSize - held));
         if (got < 0) {
             m_failed = true;
             return -1;
@@ -72,7 +84,34 @@ protected:
             return -1;
         }
         m_budget.takeBytes(got);
-        return got;
+        const qint64 total = held + got;
+        const auto *b = reinterpret_cast<const unsigned char *>(data);
+        if (m_first && total >= 2) {
+            // A part in UTF-16 has a zero byte in most characters: it is left to the XML reader.
+            m_first = false;
+            m_utf16 = b[0] == 0 || b[1] == 0 || (b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF);
+        }
+        if (m_utf16)
+            return total;
+        for (qint64 i = 0; i < total; ++i) {
+            const unsigned char c = b[i];
+            if (c == '\n') {
+                ++m_line;
+            } else if (c < 0x20 && c != '\t' && c != '\r') {
+                m_invalid = c;
+            } else if (c == 0xEF) {
+                // Read in full, the part may go on: its next bytes decide.
+                if (i + 2 >= total && got == maxSize - held) {
+                    m_held = QByteArray(data + i, static_cast<qsizetype>(total - i));
+                    return i;
+                }
+                if (i + 2 < total && b[i + 1] == 0xBF && (b[i + 2] == 0xBE || b[i + 2] == 0xBF))
+                    m_invalid = b[i + 2] == 0xBE ? 0xFFFE : 0xFFFF;
+            }
+            if (m_invalid)
+                return i > 0 ? i : -1;
+        }
+        return total;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
@@ -81,6 +120,11 @@ private:
     ReadBudget &m_budget;
     bool m_over = false;
     bool m_failed = false;
+    bool m_first = true;
+    bool m_utf16 = false;
+    char32_t m_invalid = 0;
+    qint64 m_line = 1;
+    QByteArray m_held;
 };
 
 class Package
@@ -121,12 +165,23 @@ private:
     std::unique_ptr<zip_t, ZipCloser> m_zip;
 };
 
-void checkXml(const QXmlStreamReader &xml, const PartDevice &part, const ReadBudget &budget, const QString &path)
+// After reading a part: its end was reached whole, or the read is refused. `where` names
+// the place the reader stopped at ("na folha Movimentos, célula B2").
+void checkXml(const QXmlStreamReader &xml, const PartDevice &part, const ReadBudget &budget, const QString &path,
+              const QString &partName, const QString &where)
 {
     if (part.overBudget())
         budget.tooManyBytes();
     if (part.failed())
         damaged(path);
+    if (const char32_t c = part.invalidCharacter())
+        throw Error(QStringLiteral("O ficheiro %1 contém um carácter inválido (U+%2) %3 (linha %4 de %5): corrija-o "
+                                   "na folha de cálculo e grave-a de novo.")
+                        .arg(QFileInfo(path).fileName())
+                        .arg(QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                        .arg(where)
+                        .arg(part.invalidLine())
+                        .arg(partName));
     if (xml.hasError())
         damaged(path, QStringLiteral("(%1)").arg(xml.errorString()));
 }
@@ -197,6 +252,15 @@ bool parseReference(QStringView ref, int &row, int &col)
     bool ok = false;
     row = ref.mid(i).toInt(&ok);
     return ok && row >= 1 && row <= kMaxRows;
+}
+
+// "A" for column 1, "AB" for 28.
+QString columnLetters(int col)
+{
+    QString letters;
+    for (; col > 0; col = (col - 1) / 26)
+        letters.prepend(QChar(u'A' + (col - 1) % 26));
+    return letters;
 }
 
 // A number as the file holds it, without an exponent: "1.5E-3" -> "0.0015".
@@ -287,7 +351,7 @@ Sheet Sheet::readXlsx(const QString &path, ReadLimits limits)
                                    relationshipId(xml.attributes())};
             }
         }
-        checkXml(xml, *workbook, budget, path);
+        checkXml(xml, *workbook, budget, path, QStringLiteral("xl/workbook.xml"), QStringLiteral("no livro"));
     }
     workbook.reset();
     if (sheets.isEmpty())
@@ -311,7 +375,8 @@ Sheet Sheet::readXlsx(const QString &path, ReadLimits limits)
                     sharedStringsPart = target;
             }
         }
-        checkXml(xml, *rels, budget, path);
+        checkXml(xml, *rels, budget, path, QStringLiteral("xl/_rels/workbook.xml.rels"),
+                 QStringLiteral("na lista das partes do livro"));
     }
     const SheetRef &active = sheets.at(activeTab);
     const QString sheetPart = targets.value(active.rid, QStringLiteral("xl/worksheets/sheet%1.xml").arg(activeTab + 1));
@@ -357,14 +422,23 @@ Sheet Sheet::readXlsx(const QString &path, ReadLimits limits)
     QStringList shared;
     if (const auto ss = pkg.open(sharedStringsPart, budget)) {
         QXmlStreamReader xml(ss.get());
+        bool inString = false;
         while (!xml.atEnd()) {
             xml.readNext();
             if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
                 budget.takeItems();
-                shared << readRichText(xml);
+                inString = true;
+                const QString text = readRichText(xml);
+                if (xml.hasError())
+                    break;
+                shared << text;
+                inString = false;
             }
         }
-        checkXml(xml, *ss, budget, path);
+        // A text is numbered as the cells refer to it, from 0.
+        checkXml(xml, *ss, budget, path, sharedStringsPart,
+                 inString ? QStringLiteral("no texto partilhado %1").arg(shared.size())
+                          : QStringLiteral("nos textos partilhados"));
     }
 
     // The sheet again, now known to be within the limits; its bytes were counted once.
@@ -375,6 +449,7 @@ Sheet Sheet::readXlsx(const QString &path, ReadLimits limits)
     QXmlStreamReader xml(data.get());
     int row = 0;
     int col = 0;
+    QString cell; // the one being read, for a refusal
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement())
@@ -401,6 +476,7 @@ Sheet Sheet::readXlsx(const QString &path, ReadLimits limits)
             } else if (!parseReference(ref, row, col)) {
                 damaged(path, QStringLiteral("(célula %1)").arg(ref.toString()));
             }
+            cell = columnLetters(col) + QString::number(row);
             const QString type = a.value(QStringLiteral("t")).toString();
             QString value;
             QString inlineText;
@@ -418,6 +494,8 @@ Sheet Sheet::readXlsx(const QString &path, ReadLimits limits)
                     break;
                 }
             }
+            if (xml.hasError())
+                break;
             if (type == QLatin1String("s")) {
                 bool ok = false;
                 const int idx = value.trimmed().toInt(&ok);
@@ -438,9 +516,12 @@ Sheet Sheet::readXlsx(const QString &path, ReadLimits limits)
             } else {
                 sheet.setCell(row, col, numberText(value.trimmed()), true);
             }
+            cell.clear();
         }
     }
-    checkXml(xml, *data, again, path);
+    checkXml(xml, *data, again, path, sheetPart,
+             cell.isEmpty() ? QStringLiteral("na folha %1").arg(active.name)
+                            : QStringLiteral("na folha %1, célula %2").arg(active.name, cell));
     return sheet;
 }
 

@@ -267,16 +267,105 @@ TEST(Spreadsheet, ADamagedWorkbooksXmlIsNamedInEuropeanPortuguese)
 {
     ASSERT_TRUE(installPortugueseTexts());
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("controlo.xlsx"));
+    const QString path = dir.filePath(QStringLiteral("etiqueta.xlsx"));
     makeZip(path, {{"xl/workbook.xml", kWorkbook},
                    {"xl/_rels/workbook.xml.rels", kRels},
-                   {"xl/worksheets/data.xml", sheetXml("<row r=\"1\"><!-- a\x01b --><c r=\"A1\"><v>1</v></c></row>")}});
+                   {"xl/worksheets/data.xml", sheetXml(R"(<row r="1"><c r="A1"><v>1</v></row>)")}});
     try {
         Sheet::read(path);
-        ADD_FAILURE() << "a control character read";
+        ADD_FAILURE() << "a broken tag read";
     } catch (const Error &e) {
-        EXPECT_EQ(e.message().toStdString(), "O ficheiro controlo.xlsx não é uma folha de cálculo válida ou está "
-                                             "danificado. (Carácter XML inválido.)");
+        EXPECT_EQ(e.message().toStdString(), "O ficheiro etiqueta.xlsx não é uma folha de cálculo válida ou está "
+                                             "danificado. (Incompatibilidade de etiqueta de início e fim.)");
+    }
+}
+
+// A character XML forbids, as a spreadsheet's text pasted from elsewhere may carry, is named
+// with where it lies; the same character written as the format escapes it is text.
+TEST(Spreadsheet, AnInvalidCharacterIsNamedWithItsPlace)
+{
+    QTemporaryDir dir;
+    const std::string strings =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">\n<si><t>Estab.</t></si>\n";
+    const std::string first = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>\n";
+    struct Case
+    {
+        const char *what;
+        std::string sheet;  // the rows after the first
+        std::string shared; // the shared strings after the first
+        const char *message;
+    };
+    const Case cases[] = {
+        {"an inline string", "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>a\x01z</t></is></c></row>", "</sst>",
+         "contém um carácter inválido (U+0001) na folha Movimentos, célula B2 (linha 3 de xl/worksheets/data.xml)"},
+        {"a number of a cell without its reference", "<row r=\"4\"><c/><c><v>1\x1f</v></c></row>", "</sst>",
+         "(U+001F) na folha Movimentos, célula B4 (linha 3 de"},
+        {"a shared string", "", "<si><t>Nome</t></si>\n<si><r><t>a</t></r><r><t>b\x0b</t></r></si></sst>",
+         "(U+000B) no texto partilhado 2 (linha 5 de xl/strings.xml)"},
+        {"a comment between cells", "<row r=\"2\"><c r=\"A2\"><v>1</v></c><!-- a\x02z --></row>", "</sst>",
+         "(U+0002) na folha Movimentos (linha 3 de xl/worksheets/data.xml)"},
+        {"a non-character", "<row r=\"2\"><c r=\"C2\" t=\"inlineStr\"><is><t>a\xef\xbf\xbfz</t></is></c></row>",
+         "</sst>", "(U+FFFF) na folha Movimentos, célula C2 (linha 3 de"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("controlo.xlsx"));
+        makeZip(path, {{"xl/workbook.xml", kWorkbook},
+                       {"xl/_rels/workbook.xml.rels", kRels},
+                       {"xl/strings.xml", strings + c.shared},
+                       {"xl/worksheets/data.xml", sheetXml("\n" + first + c.sheet)}});
+        try {
+            Sheet::read(path);
+            ADD_FAILURE() << "read";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("O ficheiro controlo.xlsx contém um carácter inválido")))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
+        }
+    }
+
+    // Written as the format escapes it, the character is text like any other.
+    const QString escaped = dir.filePath(QStringLiteral("escapado.xlsx"));
+    makeZip(escaped,
+            {{"xl/workbook.xml", kWorkbook},
+             {"xl/_rels/workbook.xml.rels", kRels},
+             {"xl/strings.xml", strings + "<si><t>a_x0001_b</t></si></sst>"},
+             {"xl/worksheets/data.xml", sheetXml(first + R"(<row r="2"><c r="A2" t="s"><v>1</v></c></row>)")}});
+    EXPECT_EQ(Sheet::read(escaped).text(2, 1), QStringLiteral("a_x0001_b"));
+
+    // Wherever the part's reads end, a non-character is found and other text passes whole.
+    const std::string head = sheetXml(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)");
+    const size_t at = head.find("</sheetData>");
+    struct Text
+    {
+        const char *what, *bytes;
+        bool refused;
+    };
+    for (const Text &t : {Text{"U+FFFE", "\xef\xbf\xbe", true}, Text{"U+FFFD", "\xef\xbf\xbd", false},
+                          Text{"€", "\xe2\x82\xac", false}}) {
+        for (size_t boundary : {4096u, 8192u, 16384u}) {
+            for (size_t before = 1; before <= 3; ++before) {
+                SCOPED_TRACE(testing::Message() << t.what << " " << boundary << " " << before);
+                const std::string text = std::string(boundary - before - at, 'x') + t.bytes + "z";
+                const QString path = dir.filePath(QStringLiteral("fronteira.xlsx"));
+                makeZip(path, {{"xl/workbook.xml", kWorkbook},
+                               {"xl/_rels/workbook.xml.rels", kRels},
+                               {"xl/worksheets/data.xml", sheetXml(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)"
+                                                                   + text + "</t></is></c></row>")}});
+                if (t.refused) {
+                    try {
+                        Sheet::read(path);
+                        ADD_FAILURE() << "read";
+                    } catch (const Error &e) {
+                        EXPECT_TRUE(e.message().contains(QStringLiteral("(U+FFFE) na folha Movimentos, célula A1")))
+                            << e.message().toStdString();
+                    }
+                } else {
+                    EXPECT_EQ(Sheet::read(path).text(1, 1), QString::fromStdString(text));
+                }
+            }
+        }
     }
 }
 
