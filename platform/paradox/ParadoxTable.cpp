@@ -140,6 +140,33 @@ int fieldLength(int type)
     }
 }
 
+// A type the reader does not read, as Paradox names it.
+QString typeName(int type)
+{
+    switch (type) {
+    case pxfMemoBLOb:
+        return QStringLiteral("memo");
+    case pxfBLOb:
+        return QStringLiteral("binário");
+    case pxfFmtMemoBLOb:
+        return QStringLiteral("memo formatado");
+    case pxfOLE:
+        return QStringLiteral("OLE");
+    case pxfGraphic:
+        return QStringLiteral("gráfico");
+    case pxfTime:
+        return QStringLiteral("hora");
+    case pxfTimestamp:
+        return QStringLiteral("data e hora");
+    case pxfBCD:
+        return QStringLiteral("BCD");
+    case pxfBytes:
+        return QStringLiteral("bytes");
+    default:
+        return QStringLiteral("desconhecido (%1)").arg(type);
+    }
+}
+
 } // namespace
 
 QString ParadoxTable::check(const QString &path)
@@ -183,35 +210,36 @@ QString ParadoxTable::check(const QString &path)
     if (header.size() < headerSize)
         return QStringLiteral("o ficheiro está truncado");
     // Version 4 and later tables carry a second header part before the fields.
-    qsizetype at = version >= 5 ? 0x78 : kBaseHeader;
-    if (at + qsizetype(fields) * 2 > headerSize)
+    const qsizetype typesAt = version >= 5 ? 0x78 : kBaseHeader;
+    if (typesAt + qsizetype(fields) * 2 > headerSize)
         return QStringLiteral("o cabeçalho está danificado (colunas fora do cabeçalho)");
+    // The table name's pointer, the names' pointers, the table name, then each column's
+    // name ended by a zero, all inside the header: read first, to name a column refused.
+    QStringList names;
+    qsizetype at = typesAt + qsizetype(fields) * 2 + 4 + qsizetype(fields) * 4 + (version >= 12 ? 261 : 79);
+    for (int i = 0; i < fields; ++i) {
+        const qsizetype end = at < headerSize ? header.indexOf('\0', at) : -1;
+        if (end < 0 || end - at > 255)
+            return QStringLiteral("o nome da coluna %1 está danificado").arg(i + 1);
+        names << QString::fromLatin1(header.mid(at, end - at));
+        at = end + 1;
+    }
     int sum = 0;
-    std::vector<std::pair<int, int>> types;
-    for (int i = 0; i < fields; ++i, at += 2) {
-        const int type = static_cast<quint8>(header.at(at));
-        const int length = static_cast<quint8>(header.at(at + 1));
+    for (int i = 0; i < fields; ++i) {
+        const int type = static_cast<quint8>(header.at(typesAt + 2 * i));
+        const int length = static_cast<quint8>(header.at(typesAt + 2 * i + 1));
         const int expected = fieldLength(type);
         if (expected == 0)
-            return QStringLiteral("a coluna %1 é de um tipo que não se lê (%2)").arg(i + 1).arg(type);
+            return QStringLiteral("a coluna %1 é do tipo %2, que não se lê").arg(names.at(i), typeName(type));
         if (type == pxfAlpha ? (length < 1 || length > expected) : length != expected)
             return QStringLiteral("a coluna %1 declara %2 bytes, e o seu tipo tem %3")
-                .arg(i + 1)
+                .arg(names.at(i))
                 .arg(length)
                 .arg(type == pxfAlpha ? QStringLiteral("de 1 a 255") : QString::number(expected));
         sum += length;
     }
     if (sum != recordSize)
         return QStringLiteral("as colunas somam %1 bytes e os registos têm %2").arg(sum).arg(recordSize);
-    // The table name's pointer, the names' pointers, the table name, then each column's
-    // name ended by a zero, all inside the header.
-    at += 4 + qsizetype(fields) * 4 + (version >= 12 ? 261 : 79);
-    for (int i = 0; i < fields; ++i) {
-        const qsizetype end = at < headerSize ? header.indexOf('\0', at) : -1;
-        if (end < 0 || end - at > 255)
-            return QStringLiteral("o nome da coluna %1 está danificado").arg(i + 1);
-        at = end + 1;
-    }
 
     // The reader takes a table as encrypted by the key of the first header, or by the second
     // header's when the first holds its mark, and decrypts each data block before reading

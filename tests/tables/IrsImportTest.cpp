@@ -294,10 +294,22 @@ TEST(IrsImport, BadFilesAreRefusedWithNothingChanged)
                      b[l.field(3) + 1] = 16;
                      setWord(b, 0, word(b, 0) + 8); // and records long enough for it
                  }),
-         "não é uma tabela de IRS válida: a coluna 4 declara 16 bytes"},
+         "não é uma tabela de IRS válida: a coluna VALOR1 declara 16 bytes"},
         {"records shorter than their columns",
          patched(good, [](QByteArray &b, const Layout &) { setWord(b, 0, word(b, 0) - 1); }), "somam"},
-        {"a memo column", patched(good, [](QByteArray &b, const Layout &l) { b[l.field(2)] = pxfMemoBLOb; }), "tipo"},
+        // A column of a type the reader does not read is named, never read as empty.
+        {"a memo column", patched(good, [](QByteArray &b, const Layout &l) { b[l.field(2)] = pxfMemoBLOb; }),
+         "não é uma tabela de IRS válida: a coluna DESIGNACAO é do tipo memo, que não se lê"},
+        {"a BCD rate column",
+         [](const QString &p) {
+             std::vector<tablestest::PxColumn> columns = tablestest::irsColumns();
+             columns[5] = {"PERC1", pxfBCD, 2};
+             std::vector<QVariantList> rows = officialRecords();
+             for (QVariantList &row : rows)
+                 row[5] = QStringLiteral("12.50");
+             ASSERT_TRUE(writeParadox(p, columns, rows));
+         },
+         "não é uma tabela de IRS válida: a coluna PERC1 é do tipo BCD, que não se lê"},
         {"a data block that leads back to itself",
          patched(good, [](QByteArray &b, const Layout &l) { setWord(b, l.block(l.firstBlock), l.firstBlock); }),
          "ciclo"},

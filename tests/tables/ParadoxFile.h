@@ -16,8 +16,8 @@ namespace tablestest {
 struct PxColumn
 {
     const char *name;
-    char type; // pxfShort, pxfLong, pxfNumber, pxfAlpha, pxfLogical
-    int length;
+    char type;  // pxfShort, pxfLong, pxfNumber, pxfAlpha, pxfLogical, pxfBCD
+    int length; // a BCD column's: its decimals (it takes 17 bytes)
 };
 
 // The columns of the official file: CODIGO, DETAIL, DESIGNACAO, VALOR1, VALOR2, PERC1..PERC6.
@@ -47,8 +47,9 @@ inline bool writeParadox(const QString &path, const std::vector<PxColumn> &colum
     for (int i = 0; i < n; ++i) {
         fields[i].px_fname = PX_strdup(px, columns[static_cast<size_t>(i)].name);
         fields[i].px_ftype = columns[static_cast<size_t>(i)].type;
-        fields[i].px_flen = columns[static_cast<size_t>(i)].length;
-        fields[i].px_fdc = 0;
+        const bool bcd = columns[static_cast<size_t>(i)].type == pxfBCD;
+        fields[i].px_flen = bcd ? 17 : columns[static_cast<size_t>(i)].length;
+        fields[i].px_fdc = bcd ? columns[static_cast<size_t>(i)].length : 0;
         recordSize += fields[i].px_flen;
     }
     const QByteArray file = path.toLocal8Bit();
@@ -60,6 +61,9 @@ inline bool writeParadox(const QString &path, const std::vector<PxColumn> &colum
     PX_set_targetencoding(px, "UTF-8");
     PX_set_inputencoding(px, "UTF-8");
     std::vector<char> data(static_cast<size_t>(recordSize));
+    std::vector<int> width; // each column's bytes in a record
+    for (const PxColumn &c : columns)
+        width.push_back(c.type == pxfBCD ? 17 : c.length);
     bool ok = true;
     for (const QVariantList &row : rows) {
         std::fill(data.begin(), data.end(), 0);
@@ -86,11 +90,16 @@ inline bool writeParadox(const QString &path, const std::vector<PxColumn> &colum
                 case pxfLogical:
                     PX_put_data_byte(px, p, c.length, v.toBool() ? 1 : 0);
                     break;
+                case pxfBCD: {
+                    QByteArray text = v.toString().toLatin1();
+                    PX_put_data_bcd(px, p, c.length, text.data());
+                    break;
+                }
                 default:
                     break;
                 }
             }
-            p += c.length;
+            p += width[static_cast<size_t>(i)];
         }
         if (PX_put_record(px, data.data()) < 0)
             ok = false;
