@@ -28,17 +28,43 @@ void insertRow(Database &db, const QString &table, const QVariantMap &row)
             values);
 }
 
+// Easter Sunday of the Gregorian calendar (the anonymous algorithm).
+QDate easterSunday(int year)
+{
+    const int a = year % 19;
+    const int b = year / 100;
+    const int c = year % 100;
+    const int d = b / 4;
+    const int e = b % 4;
+    const int f = (b + 8) / 25;
+    const int g = (b - f + 1) / 3;
+    const int h = (19 * a + b - d - g + 15) % 30;
+    const int i = c / 4;
+    const int k = c % 4;
+    const int l = (32 + 2 * e + 2 * i - h - k) % 7;
+    const int m = (a + 11 * h + 22 * l) / 451;
+    const int month = (h + l - 7 * m + 114) / 31;
+    const int day = (h + l - 7 * m + 114) % 31 + 1;
+    return QDate(year, month, day);
+}
+
 } // namespace
 
 void writeDemoCalendar(Database &company, int year)
 {
-    // As its window generates it, with the fixed national holidays marked.
+    // As its window generates it, with the national holidays marked: the fixed ones and
+    // those that follow Easter (Good Friday, Easter Sunday, Corpus Christi). Carnival and
+    // the municipal holiday are the company's choice, and the demo's company works them.
     const QString yearText = QString::number(year);
     generateCalendarYear(company, yearText, weekdayNames().at(QDate(year, 1, 1).dayOfWeek() % 7));
+    const QDate easter = easterSunday(year);
+    QList<QDate> holidays{easter.addDays(-2), easter, easter.addDays(60)};
     for (const auto &[month, d] :
          {std::pair{1, 1}, {4, 25}, {5, 1}, {6, 10}, {8, 15}, {10, 5}, {11, 1}, {12, 1}, {12, 8}, {12, 25}})
+        holidays << QDate(year, month, d);
+    for (const QDate &day : holidays)
         company.exec(QStringLiteral("UPDATE CALENDARIO SET TIPODIA = 'FR' WHERE DATA = ? AND TIPODIA = 'TB'"),
-                     {QDateTime(QDate(year, month, d), QTime(0, 0))});
+                     {QDateTime(day, QTime(0, 0))});
 }
 
 void writeIdentification(DemoContext &c)

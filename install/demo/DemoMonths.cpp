@@ -1,10 +1,11 @@
 // The demo's months. Each month before the open one is done as the clerk would have done it
-// at its end: the automatic movements run, a few absences and overtime typed, the receipts
+// at its end: a few absences and overtime typed, the automatic movements run, the receipts
 // processed, the transfers sent to the banks, the social security and monthly declaration
-// files written, and the month closed. The open month gets its automatic movements and the
-// typed movements so far on the install day, and waits for "Processar".
+// files written, and the month closed. The open month gets the typed movements so far and
+// its automatic movements on the install day, and waits for "Processar".
 #include "install/demo/DemoSupport.h"
 
+#include "data/Calendar.h"
 #include "data/Database.h"
 #include "legalmaps/jobs/MonthlyDeclaration.h"
 #include "legalmaps/jobs/SocialSecurityMap.h"
@@ -54,37 +55,64 @@ void automaticMovements(DemoContext &c, const QDate &date)
         throw Error(r.messages.join(QLatin1Char(' ')));
 }
 
-// What the clerk typed in the month: two absences, some overtime, and the meal allowance's
-// days of those whose allowance is kept day by day.
+struct Typed
+{
+    int estabel, codigo, trsnro;
+    double horas, dias;
+};
+
+// What the clerk typed in the month: three absences, some overtime.
+std::vector<Typed> typedIn(int month)
+{
+    return {
+        {1, 4, 40, 0, 1.0 + month % 2}, // an unjustified absence
+        {1, 13, 41, 0, 1},              // a justified one with loss of pay
+        {2, 103, 41, 0, 2},
+        {1, 2, 30, 4.0 + month % 3, 0}, // overtime
+        {1, 5, 30, 2, 0},
+        {2, 101, 30, 6, 0},
+        {2, 105, 31, 3, 0},
+    };
+}
+
+bool isAbsence(const Typed &t) { return t.trsnro == 40 || t.trsnro == 41; }
+
+// Typed before the automatic movements, as the clerk does: an absence's days are taken off
+// the meal allowance those make.
 void typedMovements(DemoContext &c, const QDate &date)
 {
     const QString year = c.year();
-    const int m = date.month();
-    struct Typed
-    {
-        int estabel, codigo, trsnro;
-        double horas, dias;
-    };
-    const std::vector<Typed> typed{
-        {1, 4, 40, 0, 1.0 + m % 2},                             // an unjustified absence
-        {1, 13, 41, 0, 1},                                      // a justified one with loss of pay
-        {2, 103, 41, 0, 2},         {1, 2, 30, 4.0 + m % 3, 0}, // overtime
-        {1, 5, 30, 2, 0},           {2, 101, 30, 6, 0},         {2, 105, 31, 3, 0},
-    };
-    for (const Typed &t : typed) {
+    for (const Typed &t : typedIn(date.month())) {
         payroll::EntryValues v;
         v.ano = year;
         v.horas = t.horas;
         v.dias = t.dias;
+        if (isAbsence(t))
+            v.subAlim = static_cast<int>(t.dias);
         payroll::storeEntry(c.company, {date, t.estabel, t.codigo, t.trsnro}, v, year);
     }
-    // The meal allowance of the head office is kept day by day from the calendar.
+}
+
+// The meal allowance of the head office is kept day by day from the calendar: every working
+// day but those of an absence, which fall on the month's first working days.
+void mealAllowanceDays(DemoContext &c, const QDate &date)
+{
+    const QString year = c.year();
+    const QList<QDate> working = calendarWorkingDays(c.company, year, date.month());
+    const std::vector<Typed> typed = typedIn(date.month());
     for (const DemoEmployee &e : demoEmployees()) {
         if (e.estabel != 1 || QLatin1String(e.tipoFunc) == QLatin1String("L"))
             continue;
         const payroll::MovementKey key{date, e.estabel, e.codigo, 2};
-        if (payroll::readMovement(c.company, key))
-            payroll::fillWorkingDays(c.company, key, QStringLiteral("Sub.Alimentação"), 8, year);
+        if (!payroll::readMovement(c.company, key))
+            continue;
+        payroll::fillWorkingDays(c.company, key, QStringLiteral("Sub.Alimentação"), 8, year);
+        int absent = 0;
+        for (const Typed &t : typed)
+            if (isAbsence(t) && t.estabel == e.estabel && t.codigo == e.codigo)
+                absent += static_cast<int>(t.dias);
+        for (int i = 0; i < absent && i < working.size(); ++i)
+            payroll::deleteDay(c.company, key, working.at(i).day());
     }
 }
 
@@ -178,8 +206,9 @@ void writeMonths(DemoContext &c)
     const int y = c.today.year();
     for (int month = 1; month < c.openMonth(); ++month) {
         const QDate date = lastDay(y, month);
-        automaticMovements(c, date);
         typedMovements(c, date);
+        automaticMovements(c, date);
+        mealAllowanceDays(c, date);
         const payroll::RunReport run = processReceipts(c, date);
         if (!run.unfinished.empty())
             throw Error(payroll::reportLines(run).join(QLatin1Char('\n')));
@@ -191,8 +220,9 @@ void writeMonths(DemoContext &c)
     }
     // The open month's movements carry the install day, the session's working date, which
     // "Processar" proposes.
-    automaticMovements(c, c.today);
     typedMovements(c, c.today);
+    automaticMovements(c, c.today);
+    mealAllowanceDays(c, c.today);
 }
 
 } // namespace zz::demo

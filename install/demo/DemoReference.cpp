@@ -140,7 +140,8 @@ void writeReferenceTables(DemoContext &c)
     // Each in the columns a clerk files it under: overtime and the attendance bonus are other
     // earnings of the earnings map ("Outros Abonos") and other payments of the insurance map,
     // declared to social security as overtime work ("S") and a monthly bonus ("B"); the meal
-    // allowance has its own column in the personnel tables.
+    // allowance has its own column in the personnel tables, and an absence's days are taken
+    // off it.
     const Trans trans[] = {
         {1, "Vencimento Base", "Venc.Base", "A", 7, 0, 0, "VB", "P", 1, 1, 1, 0, "N", "N", "A", "62210000", ""},
         {2, "Subsídio de Alimentação", "Sub.Alimentação", "A", 4, 0, 6.0, "SA", "R", 2, 2, 5, 6.0, "S", "S", "A",
@@ -152,9 +153,9 @@ void writeReferenceTables(DemoContext &c)
          ""},
         {31, "Horas Extra a 175%", "H.Extra 175%", "A", 16, 175, 0, "EX", "S", 4, 2, 3, 0, "N", "N", "A", "62210000",
          ""},
-        {40, "Faltas Injustificadas", "Faltas Injust.", "D", 10, 0, 0, "FI", "P", 5, 1, 1, 0, "N", "N", "A", "62210000",
+        {40, "Faltas Injustificadas", "Faltas Injust.", "D", 10, 0, 0, "FI", "P", 5, 1, 1, 0, "S", "N", "A", "62210000",
          "FIN"},
-        {41, "Faltas Justificadas c/ Perda", "Faltas Just.", "D", 10, 0, 0, "FJ", "P", 5, 1, 1, 0, "N", "N", "A",
+        {41, "Faltas Justificadas c/ Perda", "Faltas Just.", "D", 10, 0, 0, "FJ", "P", 5, 1, 1, 0, "S", "N", "A",
          "62210000", "FJU"},
         {50, "Prémio de Assiduidade", "Prémio Assid.", "A", 1, 0, 50, "PR", "B", 4, 2, 2, 0, "N", "N", "A", "62210000",
          ""},

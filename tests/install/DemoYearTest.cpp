@@ -92,7 +92,8 @@ TEST(DemoYear, WorkingDaysAreTheCalendarsAndEachTransactionSitsInItsColumns)
     EXPECT_EQ(stored, codes);
 }
 
-// December of a year whose 1, 8 and 25 December fall on weekdays: three days fewer.
+// December of a year whose 1, 8 and 25 December fall on weekdays: three days fewer. The
+// holidays that follow Easter move with it; Carnival and Easter Monday are worked.
 TEST(DemoYear, TheDemoCalendarKeepsTheHolidaysOffTheWorkingDays)
 {
     zz::test::Installation inst(true);
@@ -101,9 +102,96 @@ TEST(DemoYear, TheDemoCalendarKeepsTheHolidaysOffTheWorkingDays)
     {
         int year, month, working;
     };
-    for (const Case &c : {Case{2026, 12, 20}, Case{2026, 6, 21}, Case{2026, 2, 20}, Case{2027, 12, 21}}) {
+    for (const Case &c : {Case{2026, 12, 20}, Case{2026, 6, 20}, Case{2026, 4, 21}, Case{2026, 2, 20},
+                          Case{2027, 12, 21}, Case{2027, 3, 22}}) {
         zz::demo::writeDemoCalendar(*company, c.year);
         EXPECT_EQ(zz::calendarWorkingDays(*company, QString::number(c.year), c.month).size(), c.working)
             << c.year << "-" << c.month;
+    }
+    struct Day
+    {
+        QDate date;
+        const char *type;
+    };
+    const Day days[] = {
+        {QDate(2026, 4, 3), "FR"},  // Good Friday
+        {QDate(2026, 6, 4), "FR"},  // Corpus Christi
+        {QDate(2026, 4, 6), "TB"},  // Easter Monday
+        {QDate(2026, 2, 17), "TB"}, // Carnival
+        {QDate(2025, 4, 18), "FR"}, {QDate(2025, 6, 19), "FR"}, {QDate(2025, 3, 4), "TB"},
+        {QDate(2027, 3, 26), "FR"}, {QDate(2027, 5, 27), "FR"}, {QDate(2027, 4, 2), "TB"},
+        {QDate(2038, 4, 23), "FR"}, {QDate(2038, 6, 24), "FR"}, // Easter at its latest, 25 April
+    };
+    int year = 0;
+    for (const Day &d : days) {
+        if (d.date.year() != year)
+            zz::demo::writeDemoCalendar(*company, year = d.date.year());
+        EXPECT_EQ(company
+                      ->scalar(QStringLiteral("SELECT TIPODIA FROM CALENDARIO WHERE DATA = ?"),
+                               {QDateTime(d.date, QTime(0, 0))})
+                      .toString()
+                      .trimmed()
+                      .toStdString(),
+                  d.type)
+            << d.date.toString(Qt::ISODate).toStdString();
+    }
+}
+
+// The meal allowance is paid for the days worked: a month's absences are taken off it, and
+// the head office's days of it leave out the days of absence.
+TEST(DemoYear, TheMealAllowanceIsPaidOnlyOnDaysWorked)
+{
+    zz::test::Installation inst(true, QStringLiteral("PC-TESTE"), true);
+    auto company = inst.company();
+    const QDate today = QDate::currentDate();
+    const QString year = QString::number(today.year());
+    const auto workingDays = [&](int month) {
+        return company
+            ->scalar(QStringLiteral("SELECT DIASUTEIS%1 FROM PARGER WHERE ANO = ? AND REGISTO = 1").arg(month), {year})
+            .toInt();
+    };
+    struct Case
+    {
+        int estabel, codigo;
+        int absent; // in a month of even number; one more in an odd one for employee 4
+        bool dayByDay;
+    };
+    const Case cases[] = {{1, 4, 1, true}, {1, 13, 1, true}, {2, 103, 2, false}, {1, 1, 0, true}, {2, 101, 0, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.estabel << "/" << c.codigo);
+        const auto absentIn = [&](int month) { return c.absent + (c.codigo == 4 ? month % 2 : 0); };
+        // The open month: its movement, and its days.
+        const int worked = workingDays(today.month()) - absentIn(today.month());
+        const QVariantList key{QDateTime(today, QTime(0, 0)), c.estabel, c.codigo};
+        EXPECT_EQ(company
+                      ->scalar(QStringLiteral("SELECT DIAS FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL = ? AND "
+                                              "CODIGO = ? AND TRSNRO = 2"),
+                               key)
+                      .toInt(),
+                  worked);
+        QSqlQuery q = company->query(QStringLiteral("SELECT DIA FROM RECMOVIMDET WHERE DATAPROC = ? AND ESTABEL = ? "
+                                                    "AND CODIGO = ? AND TRSNRO = 2 ORDER BY DIA"),
+                                     key);
+        QList<int> days;
+        while (q.next())
+            days << q.value(0).toInt();
+        QList<int> expected;
+        if (c.dayByDay) {
+            const QList<QDate> working = zz::calendarWorkingDays(*company, year, today.month());
+            for (qsizetype i = absentIn(today.month()); i < working.size(); ++i)
+                expected << working.at(i).day();
+        }
+        EXPECT_EQ(days, expected);
+        // January's receipt, when January is closed: the days paid and their value.
+        if (today.month() > 1) {
+            QSqlQuery r = company->query(
+                QStringLiteral("SELECT D.QTD, D.ABONO FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                               "WHERE M.ANO = ? AND M.MES = 1 AND M.ESTNRO = ? AND M.FUNCNRO = ? AND D.TRSNRO = 2"),
+                {year, c.estabel, c.codigo});
+            ASSERT_TRUE(r.next());
+            const int paid = workingDays(1) - absentIn(1);
+            EXPECT_EQ(r.value(0).toInt(), paid);
+            EXPECT_DOUBLE_EQ(r.value(1).toDouble(), 6.0 * paid);
+        }
     }
 }
