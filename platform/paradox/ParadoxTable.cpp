@@ -221,7 +221,8 @@ QString ParadoxTable::check(const QString &path)
         const qsizetype end = at < headerSize ? header.indexOf('\0', at) : -1;
         if (end < 0 || end - at > 255)
             return QStringLiteral("o nome da coluna %1 está danificado").arg(i + 1);
-        names << QString::fromLatin1(header.mid(at, end - at));
+        // A column without a name is named by its place.
+        names << (end > at ? QString::fromLatin1(header.mid(at, end - at)) : QString::number(i + 1));
         at = end + 1;
     }
     int sum = 0;
