@@ -8,6 +8,9 @@
 
 namespace zz {
 
+// The date and number inputs below are marked modified (QLineEdit::isModified) only by the
+// clerk's typing: showing a row, emptied with clear() or filled by setText, never counts as typing.
+
 // The date input of every window: "1/2/1980" or "01/02/1980" is read, shown as
 // "01/02/1980"; anything else is refused with "'31/02/2024' não é uma data válida".
 class DateInput : public QLineEdit
