@@ -2,7 +2,8 @@
 # Fails when a window or report layout (any file under a ui/ folder) holds SQL text: every
 # statement belongs to its subsystem's store/ library; when a core/ file includes, or a core/
 # library links, more than Qt Core and the core libraries; and when the data layer (outside
-# data/ui) or a store/ or jobs/ library includes a widget header or links Qt Widgets.
+# data/ui) or a store/ or jobs/ library includes a widget header or links Qt Widgets; and when a
+# file includes a header of a library its own library does not link.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -88,6 +89,89 @@ found=$(echo "$edges" | awk '
   }' | sort)
 if [ -n "$found" ]; then
   echo "data/, store/ or jobs/ library linking widgets:" >&2
+  echo "$found" >&2
+  status=1
+fi
+
+# An include of another library's header is reached by the including library's link closure; a
+# header of another subsystem's library is named on its own link line (or through that
+# subsystem's interface library): reaching it through a third subsystem's libraries would break
+# the day that one drops it. A file is built into the library its folder's CMakeLists.txt (or
+# the nearest above) adds first; the platform's files by the lists in platform/CMakeLists.txt.
+sources=$(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' | grep -vE '^(tests|bench|apps)/')
+owners=$(git ls-files --cached --others --exclude-standard -- '*CMakeLists.txt' | grep -vE '^(tests|bench|apps)/' |
+  while read -r f; do
+    [ -f "$f" ] || continue
+    lib=$(sed 's/#.*//' "$f" | grep -oE '\b(zz_add_library|add_library)[[:space:]]*\([[:space:]]*[A-Za-z0-9_-]+' | head -1 |
+      sed -E 's/.*\([[:space:]]*//')
+    [ -n "$lib" ] && echo "D $(dirname "$f") $lib"
+    sed 's/#.*//' "$f" | tr '\n' ' ' | grep -oE '\badd_library[[:space:]]*\([[:space:]]*[A-Za-z0-9_]+[[:space:]]+INTERFACE' |
+      sed -E 's/^add_library[[:space:]]*\([[:space:]]*//; s/[[:space:]]+INTERFACE$//; s/^/I /'
+  done)
+for list in zz_platform_core zz_platform_ui; do
+  for f in $(sed -n "/^set(${list}_files/,/)/p" platform/CMakeLists.txt | grep -oE '[A-Za-z0-9/]+\.(cpp|h)'); do
+    echo "F platform/$f $list"
+    [ "${f%.cpp}" != "$f" ] && echo "F platform/${f%.cpp}.h $list"
+  done
+done >"${TMPDIR:-/tmp}/zz-layers-owners.$$"
+includes=$(echo "$sources" | while read -r f; do [ -f "$f" ] && echo "$f"; done | tr '\n' '\0' |
+  xargs -0 grep -nHE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[^"]+"' | sed -E 's/^([^:]+:[0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]+"([^"]+)".*/N \1 \2/')
+found=$({
+  echo "$sources" | sed 's/^/T /'
+  echo "$owners"
+  cat "${TMPDIR:-/tmp}/zz-layers-owners.$$"
+  echo "$edges" | sed 's/^/E /'
+  echo "$includes"
+} | awk '
+  $1 == "T" { tracked[$2] = 1 }
+  $1 == "D" { if (!($2 in byDir)) byDir[$2] = $3 }
+  $1 == "F" { byFile[$2] = $3 }
+  $1 == "I" { interface[$2] = 1 }
+  $1 == "E" { dep[$2] = dep[$2] " " $3; direct[$2, $3] = 1 }
+  $1 == "N" { n = split($2, at, ":"); inc[++ni] = at[1] SUBSEP at[2] SUBSEP $3 }
+  function owner(p,   d) {
+    if (p in byFile) return byFile[p]
+    d = p
+    while (sub(/\/[^\/]*$/, "", d)) if (d in byDir) return byDir[d]
+    return ""
+  }
+  function reaches(from, to,   q, n, i, k, ds, seen) {
+    if (from == to) return 1
+    n = 1; q[1] = from; seen[from] = 1
+    for (i = 1; i <= n; ++i) {
+      split(dep[q[i]], ds, " ")
+      for (k in ds) {
+        if (ds[k] == to) return 1
+        if (!(ds[k] in seen)) { seen[ds[k]] = 1; q[++n] = ds[k] }
+      }
+    }
+    return 0
+  }
+  function subsystem(lib) {
+    if (lib ~ /^zz_(tables|employees|payroll|legalmaps|payments|reports|useradmin)_/) { split(lib, w, "_"); return w[2] }
+    return ""
+  }
+  function named(from, to,   ds, k) {
+    if ((from, to) in direct) return 1
+    split(dep[from], ds, " ")
+    for (k in ds) if ((ds[k] in interface) && ((ds[k], to) in direct)) return 1
+    return 0
+  }
+  END {
+    for (i = 1; i <= ni; ++i) {
+      split(inc[i], x, SUBSEP)
+      if (!(x[3] in tracked)) continue
+      from = owner(x[1]); to = owner(x[3])
+      if (from == "" || to == "" || from == to) continue
+      if (!reaches(from, to))
+        print x[1] ":" x[2] ": " x[3] " is " to "'"'"'s, which " from " does not link"
+      else if (subsystem(to) != "" && subsystem(to) != subsystem(from) && !named(from, to))
+        print x[1] ":" x[2] ": " x[3] " is " to "'"'"'s, which " from " links only through another library"
+    }
+  }' | sort)
+rm -f "${TMPDIR:-/tmp}/zz-layers-owners.$$"
+if [ -n "$found" ]; then
+  echo "a header of a library the including library does not declare (its CMakeLists.txt):" >&2
   echo "$found" >&2
   status=1
 fi

@@ -133,6 +133,7 @@ void FieldBinder::bind(QLineEdit *edit, const QString &field)
             return;
         }
         const Reading r = read(text, m_ds.field(i).type, edit, mayEmpty(*b));
+        bindingOf(edit)->filled = false;
         if (r.refusal.isEmpty()) {
             write(edit, field, r.value);
             return;
@@ -191,6 +192,15 @@ bool FieldBinder::checkTyped()
         return false;
     }
     return true;
+}
+
+QStringList FieldBinder::filledFields() const
+{
+    QStringList out;
+    for (const Binding &b : m_bindings)
+        if (b.filled && m_ds.isOpen() && m_ds.fieldIndex(b.field) >= 0 && !m_ds.value(b.field).isNull())
+            out << b.field;
+    return out;
 }
 
 bool FieldBinder::eventFilter(QObject *watched, QEvent *event)
@@ -276,6 +286,20 @@ void FieldBinder::show(Binding &b)
         auto *w = static_cast<QLineEdit *>(b.widget.data());
         w->setText(Dataset::textOf(v, t));
         w->setReadOnly(ro);
+        const QVariant empty = w->property("emptyValue");
+        if (!empty.isValid())
+            break;
+        if (!sameValue(v, empty))
+            b.filled = false;
+        const bool editing = m_ds.state() == Dataset::State::Edit || m_ds.state() == Dataset::State::Insert;
+        if (hasRow && v.isNull() && editing && !ro) {
+            b.filled = true;
+            m_showing = false;
+            m_ds.setValue(i, empty);
+            b.shown = m_ds.value(i);
+            w->setText(Dataset::textOf(b.shown, t));
+            return;
+        }
         break;
     }
     case Kind::PlainText: {

@@ -27,7 +27,8 @@ namespace zz {
 // focus back. An edit with a "refusal" property (the shared number input) has a rule of its
 // own: what it refuses is neither written nor let go. Emptying the edit of a field that
 // takes no null is refused likewise. What the edit shows of its row, untouched, is never
-// refused.
+// refused. An edit with an "emptyValue" property (the margin input) holds a field that is
+// never empty: shown empty on a row being edited, the field takes that value.
 class FieldBinder : public QObject
 {
     Q_OBJECT
@@ -56,6 +57,10 @@ public:
     // the focus on the edit, when one holds a text its field cannot take.
     bool checkTyped();
 
+    // The fields given their "emptyValue" because they were empty, and not typed since: a
+    // write keeps a value another window stored meanwhile (ParGerRows' applyChangedColumns).
+    QStringList filledFields() const;
+
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -68,6 +73,7 @@ private:
         QString checked, unchecked;
         QVariant shown; // the value the widget showed before the typing
         bool ownCheck = false;
+        bool filled = false; // holds its emptyValue, not typed
     };
     void add(QWidget *w, const QString &field, Kind kind, const QString &checked = QString(),
              const QString &unchecked = QString());

@@ -184,7 +184,9 @@ bool SubsidyPage::save(QLineEdit *e)
     try {
         writeSubsidyPlanColumn(m_form.company(), estabel, codigo, column, value);
     } catch (const Error &err) {
+        // Not written: the input keeps what was typed, and the close asks before dropping it.
         Messages::error(err.message());
+        return false;
     }
     return true;
 }

@@ -45,8 +45,10 @@ protected:
 private:
     Controls m_ui;
     void load();
+    // Writes the input's value; false, said why, when it is refused or the write fails.
     bool save(QLineEdit *e);
-    // Saves the input if typed into; false, the focus back on it, when its value is refused.
+    // Saves the input if typed into; false, the focus back on it, when its value is refused or
+    // not written.
     bool saveInput(QLineEdit *e);
 
     EmployeeRegisterWindow &m_form;

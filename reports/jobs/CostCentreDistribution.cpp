@@ -60,13 +60,13 @@ private:
         return false;
     }
     void line(const Centre &centre, int trsnro, const QString &designation, const QString &tipo, Money::Amount amount);
-    // A line posted under a transaction's row; a row of the taxes stops the run (its amounts
-    // would join the tax's).
-    bool postLine(const Centre &centre, int trsnro, const QString &designation, const QString &tipo,
-                  Money::Amount amount)
+    // A line of the receipt posted under a transaction's row; a row of the taxes stops the run
+    // (its amounts would join the tax's), naming the line.
+    bool postLine(const Receipt &rc, const Receipt::Line &ln, const Centre &centre, int trsnro,
+                  const QString &designation, const QString &tipo, Money::Amount amount)
     {
         if (tables::isReservedCode(trsnro))
-            return stop(tables::reservedCodeRefusal(trsnro));
+            return stop(tables::reservedCodeOnReceipt(trsnro, rc.employee, rc.recnro, ln.trsnro));
         line(centre, trsnro, designation, tipo, amount);
         return true;
     }
@@ -184,13 +184,13 @@ bool Distribution::post(const Receipt &rc)
         const Money::Amount abono = Money::amountOf(ln.abono), desconto = Money::amountOf(ln.desconto);
         bool ownDeduction = false;
         if (t->tipo == QLatin1String("A")) {
-            if (ln.abono != 0 && !postLine(cc, number, t->designacao, QStringLiteral("A"), abono))
+            if (ln.abono != 0 && !postLine(rc, ln, cc, number, t->designacao, QStringLiteral("A"), abono))
                 return false;
             earnings += abono;
         } else if (t->tipo == QLatin1String("D") && t->calculo == 23) {
             if (m_sap && ln.trsnro == 124)
                 continue;
-            if (ln.desconto != 0 && !postLine(cc, number, t->designacao, QStringLiteral("D"), desconto))
+            if (ln.desconto != 0 && !postLine(rc, ln, cc, number, t->designacao, QStringLiteral("D"), desconto))
                 return false;
             if (m_sap && ln.trsnro == 311)
                 m_total311 += desconto;
@@ -208,7 +208,7 @@ bool Distribution::post(const Receipt &rc)
                 continue;
             }
             current = &*base;
-            if (ln.desconto != 0 && !postLine(cc, number, base->designacao, QStringLiteral("A"), -desconto))
+            if (ln.desconto != 0 && !postLine(rc, ln, cc, number, base->designacao, QStringLiteral("A"), -desconto))
                 return false;
             netted -= desconto;
         }

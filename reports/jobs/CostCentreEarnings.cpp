@@ -98,7 +98,7 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
                     continue;
                 if (tables::isReservedCode(ln.trsnro)) {
                     // Its amounts would join a tax's row.
-                    r.stop = tables::reservedCodeRefusal(ln.trsnro);
+                    r.stop = tables::reservedCodeOnReceipt(ln.trsnro, rc.employee, rc.recnro, ln.trsnro);
                     return r;
                 }
                 for (quint64 key : {mine, total})

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace zz {
 
@@ -27,10 +28,26 @@ bool sayRefusal(QLineEdit *input, const QString &why)
     return false;
 }
 
+// Qt marks an input modified by an undoable change, clear() among them: a page that empties its
+// inputs to show another row would hold them as typed, and write them. Only the clerk's edit
+// marks; any other change of the text (clear, setText, setDate, setNumber) leaves it unmarked.
+// The edit's signal comes just before the change's.
+void markOnlyTyping(QLineEdit *input)
+{
+    auto typing = std::make_shared<bool>(false);
+    QObject::connect(input, &QLineEdit::textEdited, input, [typing] { *typing = true; });
+    QObject::connect(input, &QLineEdit::textChanged, input, [input, typing] {
+        if (!*typing)
+            input->setModified(false);
+        *typing = false;
+    });
+}
+
 } // namespace
 
 DateInput::DateInput(QWidget *parent) : QLineEdit(parent)
 {
+    markOnlyTyping(this);
     setMaxLength(10);
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/ ]{0,10}")), this));
     setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
@@ -58,6 +75,7 @@ NumberInput::NumberInput(QWidget *parent, double minimum, double maximum, int de
     , m_max(maximum)
     , m_decimals(decimals)
 {
+    markOnlyTyping(this);
     // Room for the largest number, its sign and decimals.
     const int digits = static_cast<int>(std::log10(std::max({std::fabs(minimum), std::fabs(maximum), 1.0}))) + 1;
     setMaxLength(digits + 1 + (decimals > 0 ? decimals + 1 : 0));

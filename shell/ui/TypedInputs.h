@@ -8,6 +8,9 @@
 
 namespace zz {
 
+// The date and number inputs below are marked modified (QLineEdit::isModified) only by the
+// clerk's typing: showing a row, emptied with clear() or filled by setText, never counts as typing.
+
 // The date input of every window: "1/2/1980" or "01/02/1980" is read, shown as
 // "01/02/1980"; anything else is refused with "'31/02/2024' não é uma data válida".
 class DateInput : public QLineEdit
@@ -58,12 +61,16 @@ private:
 };
 
 // A margin of the cheque page: whole millimetres from 0 to 999, never blank. The cheques
-// window and the general parameters type the same two margins with it.
+// window and the general parameters type the same two margins with it. A margin stored empty
+// prints at 0: bound to a row being edited, the input shows it as 0 and the binding puts 0 in
+// the row (the "emptyValue" property), so that what the window writes is never empty.
 class MarginInput : public NumberInput
 {
     Q_OBJECT
+    Q_PROPERTY(QVariant emptyValue READ emptyValue)
 public:
     explicit MarginInput(QWidget *parent);
+    static QVariant emptyValue() { return 0; }
     // The typed millimetres; nullopt while the input refuses its text.
     std::optional<int> millimetres() const;
 };

@@ -52,13 +52,31 @@ QString reservedCodesText()
         .arg(kTrsUnion);
 }
 
+namespace {
+// What the reserved rows hold, said once for the window and the runs.
+QString whyReserved()
+{
+    return QStringLiteral("os mapas por centro de custo e o ficheiro SAP guardam os descontos legais (Segurança "
+                          "Social, IRS, sobretaxa e sindicato) nas linhas %1")
+        .arg(reservedCodesText());
+}
+} // namespace
+
 QString reservedCodeRefusal(qint64 code)
 {
-    return QStringLiteral("O código %1 está reservado: os mapas por centro de custo e o ficheiro SAP guardam os "
-                          "descontos legais (Segurança Social, IRS, sobretaxa e sindicato) nas linhas %2. "
-                          "Escolha outro código.")
-        .arg(code)
-        .arg(reservedCodesText());
+    return QStringLiteral("O código %1 está reservado: %2. Escolha outro código.").arg(code).arg(whyReserved());
+}
+
+QString reservedCodeOnReceipt(qint64 code, int employee, int receipt, qint64 lineCode)
+{
+    const QString line =
+        lineCode == code
+            ? QStringLiteral("a linha da transacção %1 tem").arg(code)
+            : QStringLiteral("a linha da transacção %1 lança-se na transacção %2, que tem").arg(lineCode).arg(code);
+    return QStringLiteral("Funcionário Nº %1, recibo Nº %2: %3 um código reservado (%4). Nada foi gravado.")
+        .arg(employee)
+        .arg(receipt)
+        .arg(line, whyReserved());
 }
 
 } // namespace zz::tables

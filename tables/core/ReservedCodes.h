@@ -33,8 +33,14 @@ bool isReservedCode(qint64 code);
 // The reserved codes as people read them: "991 a 1000, 1010, 1011, 1020, 1021 e 1030".
 QString reservedCodesText();
 
-// Why a transaction may not have that code: refused as the transactions window's key, and
-// stopping a run that meets a stored one before it writes anything.
+// Why a transaction may not have that code, as the transactions window refuses its key.
 QString reservedCodeRefusal(qint64 code);
+
+// Why a run (the cost-centre maps, the posting file) stops, before it writes anything, at a
+// receipt line whose amounts would go under a reserved row: the clerk running it is told which
+// line, since he cannot choose another code there. `lineCode` is the line's own transaction;
+// `code` the reserved row it goes under (a deduction goes under the employee's base salary
+// transaction), the same for most lines.
+QString reservedCodeOnReceipt(qint64 code, int employee, int receipt, qint64 lineCode);
 
 } // namespace zz::tables

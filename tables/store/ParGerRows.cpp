@@ -86,7 +86,7 @@ QStringList changedFields(const Dataset &ds)
     return changedFields(ds, old);
 }
 
-ApplyResult applyChangedColumns(Dataset &ds)
+ApplyResult applyChangedColumns(Dataset &ds, const QStringList &keepStored)
 {
     if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert) {
         if (ds.modified())
@@ -110,7 +110,9 @@ ApplyResult applyChangedColumns(Dataset &ds)
     if (!columns.empty()) {
         QStringList sets, where;
         for (const QString &c : columns)
-            sets << QStringLiteral("%1 = :%1").arg(c);
+            sets << (keepStored.contains(c, Qt::CaseInsensitive) ? QStringLiteral("%1 = COALESCE(%1, :%1)")
+                                                                 : QStringLiteral("%1 = :%1"))
+                        .arg(c);
         for (const QString &k : ds.updateKey())
             where << QStringLiteral("%1 = :OLD_%1").arg(k);
         statement = QStringLiteral("UPDATE %1 SET %2 WHERE %3")

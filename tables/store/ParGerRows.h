@@ -35,7 +35,8 @@ QVariantMap rowValues(const Dataset &ds);
 // a changed row's statement names only the columns that changed, so columns another
 // window wrote meanwhile keep their value. Returns what applyUpdates returns and throws
 // what it throws (the changes then stay pending). For a dataset whose statements are
-// built from its table and key (setTable).
-ApplyResult applyChangedColumns(Dataset &ds);
+// built from its table and key (setTable). A column of `keepStored` (a default the window
+// put in an empty field) is written only where the table still holds none.
+ApplyResult applyChangedColumns(Dataset &ds, const QStringList &keepStored = {});
 
 } // namespace zz::tables

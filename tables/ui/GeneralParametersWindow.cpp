@@ -568,12 +568,12 @@ void GeneralParametersWindow::pickTransaction(QLineEdit *field)
     parger.setValue(m_controls.key(field), key.toInt());
 }
 
-bool GeneralParametersWindow::writeDataset(Dataset &ds)
+bool GeneralParametersWindow::writeDataset(Dataset &ds, const FieldBinder &binder)
 {
     if (!ds.isOpen())
         return true;
     try {
-        if (applyChangedColumns(ds).skipped == 0)
+        if (applyChangedColumns(ds, binder.filledFields()).skipped == 0)
             return true;
         // The clerk chose to go on without the row: it stays pending, and is named.
         Messages::error(rowNotWritten(ds.table(), session().AnoTrabalho));
@@ -615,6 +615,7 @@ bool GeneralParametersWindow::FormClose()
         return true;
     TDTTABELAS &tab = DTTABELAS();
     Dataset *const tables[] = {&tab.PARGER, &tab.PARGEROBS, &tab.EMPRESAQP};
+    const FieldBinder *const binders[] = {m_parger, m_obs, m_qp};
     // A value refused has said why: the clerk stays on it to mend it, or leaves without the
     // changes. Otherwise each table is written in its own transaction; what was written
     // stays written. The rows stay on show until the window goes, so that a later close
@@ -622,8 +623,8 @@ bool GeneralParametersWindow::FormClose()
     const bool refused = refusedOnClose();
     bool ok = !refused;
     if (!refused)
-        for (Dataset *ds : tables)
-            ok = writeDataset(*ds) && ok;
+        for (int i = 0; i < 3; ++i)
+            ok = writeDataset(*tables[i], *binders[i]) && ok;
     if (!ok) {
         if (!Messages::confirm(kMsgSairSemGravar)) {
             // Back in edit mode on what is still pending, for another try.

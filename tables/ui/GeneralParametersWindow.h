@@ -70,7 +70,7 @@ private:
     void refreshSpins();
     // Writes one table's pending changes; a failure is shown (the update-error dialog or the
     // database's message, or which row was left out) and leaves them pending.
-    bool writeDataset(Dataset &ds);
+    bool writeDataset(Dataset &ds, const FieldBinder &binder);
 
     QHash<QString, QWidget *> m_controls; // by column
     QHash<QString, QSpinBox *> m_spins;   // PARGER columns shown as spin fields

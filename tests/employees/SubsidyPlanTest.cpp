@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -336,6 +337,97 @@ TEST_F(SubsidyPageTest, ClosingOnAnImpossibleDateSaysWhyAndAsks)
     EXPECT_EQ(s.messages.shown, QStringList{impossible});
     EXPECT_EQ(s.messages.confirmed, QStringList{zz::kMsgSairSemGravar});
     EXPECT_EQ(zz::Format::toDateTime(plan(1, "P2_NATDATAPROC")).date(), QDate(2024, 12, 15));
+}
+
+// The clerk types on one employee, moves to another through the grid and closes with
+// "&Terminar": what he typed is written for the first, and the second's plan is as stored,
+// a date the page does not show (30/12/1899) included. The page's reload is no typing.
+TEST_F(SubsidyPageTest, BrowsingToAnotherEmployeeAndClosingWritesOnlyWhatWasTyped)
+{
+    addEmployee(1);
+    addEmployee(2);
+    const QDateTime shown(QDate(2024, 6, 30), QTime(0, 0));
+    const QDateTime hidden(QDate(1899, 12, 30), QTime(0, 0));
+    db().exec(QStringLiteral("INSERT INTO FUNCSUBSID (ESTABEL, CODIGO, DETAIL, P1_DATAPROC, P1_DUODECIM, P2_DUODECIM) "
+                             "VALUES (1, 1, 1, ?, 6, 2), (1, 2, 1, ?, 7, NULL)"),
+              {shown, hidden});
+    zz::employees::EmployeeRegisterWindow w;
+    auto *p = open(w);
+    QLineEdit *duodecim = p->input(QStringLiteral("P2_DUODECIM"));
+    ASSERT_EQ(p->input(QStringLiteral("P1_DATAPROC"))->text(), QStringLiteral("30/06/2024"));
+    duodecim->setFocus(Qt::MouseFocusReason);
+    settle();
+    QTest::keyClick(duodecim, Qt::Key_Backspace);
+    QTest::keyClicks(duodecim, QStringLiteral("4"));
+    // The next employee, from the grid.
+    w.controls().grid->setFocus(Qt::MouseFocusReason);
+    settle();
+    QTest::keyClick(w.controls().grid, Qt::Key_Down);
+    settle();
+    ASSERT_EQ(w.currentCodigo(), 2);
+    EXPECT_TRUE(p->input(QStringLiteral("P1_DATAPROC"))->text().isEmpty());
+    EXPECT_EQ(p->input(QStringLiteral("P1_DUODECIM"))->text(), QStringLiteral("7"));
+    w.controls().close->click();
+    settle();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+    EXPECT_TRUE(s.messages.confirmed.isEmpty());
+    EXPECT_EQ(plan(1, "P2_DUODECIM").toInt(), 4);
+    EXPECT_EQ(zz::Format::toDateTime(plan(1, "P1_DATAPROC")), shown);
+    EXPECT_EQ(zz::Format::toDateTime(plan(2, "P1_DATAPROC")), hidden);
+    EXPECT_EQ(plan(2, "P1_DUODECIM").toInt(), 7);
+    EXPECT_TRUE(plan(2, "P2_DUODECIM").isNull());
+}
+
+// A value the database does not take (here one that collides with a colleague's under a
+// unique index) is not written: leaving the input says why and keeps the focus there, and the
+// close says it once and asks "Sair sem gravar ?"; No stays, Yes leaves without it.
+TEST_F(SubsidyPageTest, AFailedWriteHoldsTheCloseAndAsks)
+{
+    addEmployee(1);
+    addEmployee(2);
+    db().exec(QStringLiteral("INSERT INTO FUNCSUBSID (ESTABEL, CODIGO, DETAIL, P2_DUODECIM, P3_DUODECIM) "
+                             "VALUES (1, 1, 1, 1, 1), (1, 2, 1, 5, 6)"));
+    db().exec(QStringLiteral("CREATE UNIQUE INDEX IX_TEST_P2 ON FUNCSUBSID (P2_DUODECIM)"));
+    db().exec(QStringLiteral("CREATE UNIQUE INDEX IX_TEST_P3 ON FUNCSUBSID (P3_DUODECIM)"));
+    zz::employees::EmployeeRegisterWindow w;
+    auto *p = open(w);
+    ASSERT_EQ(w.currentCodigo(), 1);
+    const auto type = [](QLineEdit *e, const QString &text) {
+        e->setFocus(Qt::MouseFocusReason);
+        settle();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    };
+    QLineEdit *second = p->input(QStringLiteral("P2_DUODECIM"));
+    QLineEdit *third = p->input(QStringLiteral("P3_DUODECIM"));
+    type(second, QStringLiteral("5"));
+    QTest::keyClick(second, Qt::Key_Tab);
+    settle();
+    ASSERT_EQ(s.messages.shown.size(), 1);
+    EXPECT_TRUE(second->hasFocus());
+    // Mended on one input, the other typed and the window closed on it.
+    type(second, QStringLiteral("3"));
+    type(third, QStringLiteral("6"));
+    s.messages.shown.clear();
+    s.messages.answers = {false};
+    w.controls().close->click();
+    settle();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(s.messages.shown.size(), 1) << s.messages.shown.join(u'|').toStdString();
+    EXPECT_EQ(s.messages.confirmed, QStringList{zz::kMsgSairSemGravar});
+    EXPECT_TRUE(third->hasFocus());
+    EXPECT_EQ(plan(1, "P2_DUODECIM").toInt(), 3);
+
+    s.messages.shown.clear();
+    s.messages.answers = {true};
+    w.controls().close->click();
+    settle();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(s.messages.shown.size(), 1);
+    EXPECT_EQ(s.messages.confirmed, (QStringList{zz::kMsgSairSemGravar, zz::kMsgSairSemGravar}));
+    EXPECT_EQ(plan(1, "P3_DUODECIM").toInt(), 1);
+    EXPECT_EQ(plan(2, "P3_DUODECIM").toInt(), 6);
 }
 
 TEST_F(SubsidyPageTest, ImportsFollowTheImportRight)

@@ -753,8 +753,13 @@ TEST_F(SapFile, TransactionsOnTheTaxesRowsAreRefusedByEveryRun)
                            "(?, 995, 30, 0), (?, 1010, 50, 0)"),
             {receipt, receipt});
     db.exec(calculation);
-    const QString refusal = zz::tables::reservedCodeRefusal(995);
-    EXPECT_TRUE(refusal.contains(QStringLiteral("995")));
+    // The run names the receipt line: the clerk running it cannot choose another code there.
+    const QString refusal = zz::tables::reservedCodeOnReceipt(995, 7, receipt, 995);
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("Funcionário Nº 7, recibo Nº %1: a linha da transacção 995 tem um "
+                                                  "código reservado")
+                                       .arg(receipt)))
+        << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains(QStringLiteral("Escolha outro código")));
 
     const zz::reports::DistributionResult d =
         zz::reports::distributeCostCentres(db, QStringLiteral("ANA"), rq.selection);
@@ -772,9 +777,21 @@ TEST_F(SapFile, TransactionsOnTheTaxesRowsAreRefusedByEveryRun)
 
     // 1010 alone is refused as well, named.
     db.exec(QStringLiteral("DELETE FROM RECIBODET WHERE TRSNRO = 995"));
-    EXPECT_EQ(processSapPosting(db, rq).error, zz::tables::reservedCodeRefusal(1010));
+    EXPECT_EQ(processSapPosting(db, rq).error, zz::tables::reservedCodeOnReceipt(1010, 7, receipt, 1010));
     EXPECT_EQ(zz::reports::runCostCentreEarnings(db, QStringLiteral("ANA"), earnings).stop,
-              zz::tables::reservedCodeRefusal(1010));
+              zz::tables::reservedCodeOnReceipt(1010, 7, receipt, 1010));
+    EXPECT_EQ(workRows(), rows);
+
+    // A deduction goes under the base salary transaction: on a reserved code, both are named.
+    db.exec(QStringLiteral("UPDATE PARGER SET VENCBASE = 995"));
+    trans(201, "D", 4, "OU", "62290002");
+    db.exec(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, ABONO, DESCONTO) VALUES (?, 201, 0, 15)"),
+            {receipt});
+    db.exec(calculation);
+    const QString base = zz::tables::reservedCodeOnReceipt(995, 7, receipt, 201);
+    EXPECT_TRUE(base.contains(QStringLiteral("a linha da transacção 201 lança-se na transacção 995")))
+        << base.toStdString();
+    EXPECT_EQ(processSapPosting(db, rq).error, base);
     EXPECT_EQ(workRows(), rows);
 }
 

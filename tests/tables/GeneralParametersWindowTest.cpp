@@ -424,6 +424,47 @@ TEST(GeneralParameters, ClockDatesTypedOnTheirPageRunAClientCompanysAutomaticMov
               1.0);
 }
 
+// A margin is never written empty: the year's new row and an older row stored without
+// margins get 0 (what the cheques print at), shown as such; a margin the cheques window saved
+// meanwhile is kept.
+TEST(GeneralParameters, AnEmptyMarginIsWrittenAsZero)
+{
+    TablesSession s;
+    zz::Database &db = s.payroll();
+    const auto margins = [&db] {
+        QSqlQuery q = db.query(QStringLiteral("SELECT LEFTMARG, TOPMARG FROM PARGER WHERE ANO = '2024'"));
+        EXPECT_TRUE(q.next());
+        return QVariantList{q.value(0), q.value(1)};
+    };
+    {
+        OpenParameters o;
+        EXPECT_EQ(o.form.edit(QStringLiteral("LEFTMARG"))->text(), QStringLiteral("0"));
+        o.form.close();
+        ASSERT_FALSE(o.form.isVisible()) << s.messages.shown.join(u'|').toStdString();
+    }
+    for (const QVariant &m : margins()) {
+        EXPECT_FALSE(m.isNull());
+        EXPECT_EQ(m.toDouble(), 0.0);
+    }
+
+    db.exec(QStringLiteral("UPDATE PARGER SET LEFTMARG = NULL, TOPMARG = NULL WHERE ANO = '2024'"));
+    {
+        OpenParameters o;
+        GeneralParametersWindow &f = o.form;
+        EXPECT_EQ(f.edit(QStringLiteral("TOPMARG"))->text(), QStringLiteral("0"));
+        db.exec(QStringLiteral("UPDATE PARGER SET TOPMARG = 7 WHERE ANO = '2024'"));
+        type(f.edit(QStringLiteral("LOCEMICHQ")), QStringLiteral("Porto"));
+        f.close();
+        ASSERT_FALSE(f.isVisible()) << s.messages.shown.join(u'|').toStdString();
+    }
+    const QVariantList after = margins();
+    EXPECT_FALSE(after.at(0).isNull());
+    EXPECT_EQ(after.at(0).toDouble(), 0.0);
+    EXPECT_EQ(after.at(1).toDouble(), 7.0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT LOCEMICHQ FROM PARGER WHERE ANO = '2024'")).toString(),
+              QStringLiteral("Porto"));
+}
+
 TEST(GeneralParameters, ATextThatIsNoDateOrNumberIsRefusedAndNothingIsStored)
 {
     TablesSession s;
