@@ -293,6 +293,20 @@ void Database::begin()
     m_inTransaction = true;
 }
 
+void Database::beginWrite()
+{
+    if (!m_dialect.isSQLite()) {
+        begin();
+        return;
+    }
+    if (m_inTransaction)
+        throw DbError(QStringLiteral("Já existe uma transacção aberta em %1").arg(m_alias), QString());
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        fail(q.lastError(), QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("Não foi possível iniciar a transacção"));
+    m_inTransaction = true;
+}
+
 void Database::commit()
 {
     if (!m_db.commit()) {

@@ -92,6 +92,11 @@ public:
     void run(QSqlQuery &prepared, const QVariantList &values);
 
     void begin();
+    // A transaction that is to write: on SQLite it takes the database's write lock at once
+    // (BEGIN IMMEDIATE), waiting the busy time for a colleague's write. One that reads first
+    // and writes after cannot wait there: the engine refuses its write at once while another
+    // holds the lock. PostgreSQL waits on the rows and tables it writes either way.
+    void beginWrite();
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
@@ -124,11 +129,19 @@ private:
     bool m_inTransaction = false;
 };
 
-// Rolls back unless committed.
+// Rolls back unless committed. ForWrite: a transaction that reads before it writes (see
+// Database::beginWrite).
 class Transaction
 {
 public:
-    explicit Transaction(Database &db) : m_db(db) { m_db.begin(); }
+    enum Mode { Deferred, ForWrite };
+    explicit Transaction(Database &db, Mode mode = Deferred) : m_db(db)
+    {
+        if (mode == ForWrite)
+            m_db.beginWrite();
+        else
+            m_db.begin();
+    }
     ~Transaction()
     {
         if (!m_done) {

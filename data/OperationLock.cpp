@@ -74,6 +74,28 @@ OperationLock::OperationLock(Database &db, const QString &operation) : m_db(db),
     }
 }
 
+bool lockTableForWrite(Database &db, const QString &table, std::chrono::milliseconds wait)
+{
+    const bool pg = db.dialect().isPostgres();
+    QString before;
+    if (pg) {
+        // For the lock alone: the statements after it wait as the session was set to.
+        before = db.scalar(QStringLiteral("SELECT current_setting('lock_timeout')")).toString();
+        db.scalar(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
+                  {QStringLiteral("%1ms").arg(qMax<qint64>(1, wait.count()))});
+    }
+    try {
+        db.exec(db.dialect().lockForWrite(table));
+    } catch (const DbError &e) {
+        if (e.failure() == DbFailure::Busy)
+            return false;
+        throw;
+    }
+    if (pg)
+        db.scalar(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {before});
+    return true;
+}
+
 OperationLock::~OperationLock()
 {
     if (m_file >= 0)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 namespace zz {
 
 class Database;
@@ -29,5 +31,16 @@ private:
     bool m_held = false;
     int m_file = -1;
 };
+
+// How long a writer waits for a colleague's lock on a table before it gives up (as a second
+// run waits for the user's rows).
+inline constexpr std::chrono::milliseconds kTableLockWait{3000};
+
+// SqlDialect::lockForWrite of the table, taken inside the caller's open transaction. On
+// PostgreSQL it waits at most `wait` (a transaction left open at another workstation would
+// otherwise hold the caller, often on the window's thread, for as long as it stays open); on
+// SQLite it waits the engine's busy time. False when the colleague still holds the table: the
+// caller's transaction is then to be rolled back, nothing written.
+bool lockTableForWrite(Database &db, const QString &table, std::chrono::milliseconds wait = kTableLockWait);
 
 } // namespace zz

@@ -149,6 +149,16 @@ struct MovementRow
 
 inline const QString kMsgNaoPodeAlterar = QStringLiteral("Não Pode Alterar o Movimento, Anule o Processamento");
 inline const QString kMsgNaoPodeEliminar = QStringLiteral("Não Pode Eliminar o Movimento, Anule o Processamento");
+// The register by working days of a month the company calendar does not hold: nothing filled.
+inline const QString kMsgSemCalendarioAno =
+    QStringLiteral("Não existe o Calendário de %1: os dias úteis não foram preenchidos");
+inline const QString kMsgSemCalendarioMes =
+    QStringLiteral("O Calendário de %2 não tem os dias de %1: os dias úteis não foram preenchidos");
+// A run that writes many movements finds them being written at another workstation (an
+// import, the automatic movements): nothing is written.
+inline const QString kMsgMovimentosNoutroPosto =
+    QStringLiteral("Os movimentos estão a ser gravados noutro posto; não foi gravado nada, tente de novo dentro de "
+                   "momentos");
 
 // The PERC a store writes for a code of the percentage rule: the typed percentage when
 // above 0, the transaction's when 0; a negative one keeps `previous`.

@@ -48,6 +48,7 @@ struct PreviousImport
 {
     QDateTime when;
     QString user;
+    bool operator==(const PreviousImport &) const = default;
 };
 
 struct TextClockRequest

@@ -414,7 +414,7 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
 AutoReport deleteManualMovements(Database &company, const QDate &date)
 {
     AutoReport report;
-    zz::Transaction tx(company);
+    zz::Transaction tx(company, zz::Transaction::ForWrite);
     report.deleted = deleteManualMovementRows(company, date, company.dialect().tableExists(company, kClockRecordTable));
     tx.commit();
     return report;

@@ -1,6 +1,8 @@
 #include "payroll/jobs/TextClockImport.h"
 
 #include "data/Database.h"
+#include "data/OperationLock.h"
+#include "payroll/core/AutomaticMovementsRules.h"
 #include "payroll/store/MovementsStore.h"
 #include "payroll/store/ReceiptRunStore.h"
 #include "payroll/store/TextClockImportStore.h"
@@ -31,6 +33,11 @@ struct TakenLine
     bool mealAllowance = false;
     bool absence = false;
 };
+
+// The taken lines added to the date's movements as they stand, inside the caller's locked
+// transaction; the lines a movement refuses join result.refused.
+void addLines(Database &company, const TextClockRequest &request, const std::vector<TakenLine> &taken,
+              const QHash<int, TransInfo> &trans, const QHash<int, QString> &employees, TextClockResult &result);
 
 } // namespace
 
@@ -95,17 +102,53 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
         taken.push_back({lineNo, l.codigo, l.trsnro, l.horas, t->subAlim == QLatin1String("S"), absence});
     }
 
-    if (const std::optional<PreviousImport> previous = previousImport(company, request.date, sha)) {
-        if (!request.importAgain || !request.importAgain(*previous)) {
-            result.cancelled = true;
-            return result;
+    // The clerk is asked about an earlier import of the file before anything is locked (he may
+    // take his time over it), and it is looked for again under the lock: an import recorded
+    // meanwhile (a colleague with the same file) is asked about in its turn, with nothing
+    // written until he answers.
+    std::optional<PreviousImport> agreed; // the earlier import he chose to import over
+    std::optional<PreviousImport> previous = previousImport(company, request.date, sha);
+    for (;;) {
+        if (previous != agreed) {
+            if (previous && (!request.importAgain || !request.importAgain(*previous))) {
+                result.cancelled = true;
+                return result;
+            }
+            agreed = previous;
         }
+        // The automatic movements read an employee's movements (his meal days among them)
+        // long before they write his: while they run, the import waits its turn, and they
+        // theirs while it writes.
+        std::optional<OperationLock> autoRun;
+        try {
+            autoRun.emplace(company, kAutoMovementsOperation);
+        } catch (const Error &e) {
+            if (e.message() == kOperationElsewhere)
+                throw Error(kMsgMovimentosNoutroPosto);
+            throw;
+        }
+        zz::Transaction tx(company);
+        // The date's movements read under the write lock, after the question: what a colleague
+        // deleted or processed while it was open is seen, and nothing changes them until the
+        // commit.
+        lockMovements(company);
+        previous = previousImport(company, request.date, sha);
+        if (previous != agreed)
+            continue;
+        addLines(company, request, taken, trans, employees, result);
+        recordImport(company, request.date, sha, request.user);
+        tx.commit();
+        break;
     }
+    logRefusedRows(QStringLiteral("Importação do Relógio de Ponto (ficheiro)"), result.refused);
+    return result;
+}
 
-    zz::Transaction tx(company);
-    // The date's movements read under the write lock, after the question: what a colleague
-    // deleted or processed while it was open is seen, and nothing changes them until the commit.
-    lockMovements(company);
+namespace {
+
+void addLines(Database &company, const TextClockRequest &request, const std::vector<TakenLine> &taken,
+              const QHash<int, TransInfo> &trans, const QHash<int, QString> &employees, TextClockResult &result)
+{
     QHash<QPair<int, int>, MovementRow> existing;
     for (const MovementRow &m : dateMovements(company, request.date, 1))
         existing.insert({m.key.codigo, m.key.trsnro}, m);
@@ -170,10 +213,8 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
     // The new movements by the engine's bulk path (a month's clock is tens of thousands), after
     // the additions: nothing else may run on the connection while it writes.
     insertMovements(company, fresh);
-    recordImport(company, request.date, sha, request.user);
-    tx.commit();
-    logRefusedRows(QStringLiteral("Importação do Relógio de Ponto (ficheiro)"), result.refused);
-    return result;
 }
+
+} // namespace
 
 } // namespace zz::payroll

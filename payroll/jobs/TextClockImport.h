@@ -15,9 +15,12 @@ class Database;
 
 namespace zz::payroll {
 
-// The whole import. Throws zz::Error for a missing or unreadable file, a file beyond
-// the limits, or a processing date outside the open month of the working year (all
-// before anything is written), or a movement to add to that is gone; DbError when the
+// The whole import. The question about an earlier import of the file is asked before the
+// movements are locked and again, about one recorded meanwhile, once they are. Throws zz::Error
+// for a missing or unreadable file, a file beyond the limits, or a processing date outside the
+// open month of the working year (all before anything is written), a movement to add to that is
+// gone, or the movements being written at another workstation (kMsgMovimentosNoutroPosto: the
+// automatic movements running, or a colleague's lock held past a few seconds); DbError when the
 // database refuses a statement; nothing is written then.
 TextClockResult importTextClock(Database &company, const TextClockRequest &request);
 

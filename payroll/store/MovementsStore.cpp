@@ -1,12 +1,13 @@
 #include "payroll/store/MovementsStore.h"
 
 #include "data/BulkSql.h"
-#include "data/Calendar.h"
 #include "data/Database.h"
+#include "data/OperationLock.h"
 #include "data/SqlDialect.h"
 #include "payroll/store/ClientClockAdjustmentsStore.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
+#include "platform/Months.h"
 
 #include <QSqlQuery>
 
@@ -330,7 +331,11 @@ QList<MovementRow> dateMovements(Database &company, const QDate &date, int estab
     return rows;
 }
 
-void lockMovements(Database &company) { company.exec(company.dialect().lockForWrite(QStringLiteral("RECMOVIM"))); }
+void lockMovements(Database &company)
+{
+    if (!lockTableForWrite(company, QStringLiteral("RECMOVIM")))
+        throw Error(kMsgMovimentosNoutroPosto);
+}
 
 struct MovementWriter::Statements
 {
@@ -362,7 +367,7 @@ MovementRow storeEntry(Database &company, const MovementKey &key, const EntryVal
     if (!e)
         throw Error(QStringLiteral("Funcionário Inexistente !!!"));
 
-    zz::Transaction tx(company);
+    zz::Transaction tx(company, zz::Transaction::ForWrite);
     std::optional<MovementRow> existing = readMovement(company, key);
     if (existing && existing->processed())
         throw Error(kMsgNaoPodeAlterar);
@@ -385,7 +390,7 @@ MovementRow storeEntry(Database &company, const MovementKey &key, const EntryVal
 
 bool deleteMovement(Database &company, const MovementKey &key)
 {
-    zz::Transaction tx(company);
+    zz::Transaction tx(company, zz::Transaction::ForWrite);
     const std::optional<MovementRow> m = readMovement(company, key);
     if (!m)
         return false;
@@ -467,20 +472,30 @@ DaySums daySums(Database &company, const MovementKey &key)
 }
 
 namespace {
-void upsertDay(Database &company, const MovementKey &key, int dia, const QString &descred, const DayRow &r)
+// QTD is the movement's quantity, which a day's number fills only for a code counted in
+// quantities: any other day leaves it as it is stored.
+void upsertDay(Database &company, const MovementKey &key, int dia, const QString &descred, const DayRow &r,
+               bool withQtd)
 {
-    const QVariantList values{descred,  r.horas,     r.dias,     r.perc, r.qtd,     r.valor,
-                              key.date, key.estabel, key.codigo, dia,    key.trsnro};
-    const int changed =
-        company.exec(QStringLiteral("UPDATE RECMOVIMDET SET DESCRED = ?, HORAS = ?, DIAS = ?, PERC = ?, "
-                                    "QTD = ?, VALOR = ? WHERE DATAPROC = ? AND ESTABEL = ? "
-                                    "AND CODIGO = ? AND DIA = ? AND TRSNRO = ?"),
+    QVariantList values{descred, r.horas, r.dias, r.perc, r.valor};
+    QString set = QStringLiteral("DESCRED = ?, HORAS = ?, DIAS = ?, PERC = ?, VALOR = ?");
+    QString columns = QStringLiteral("DESCRED, HORAS, DIAS, PERC, VALOR");
+    if (withQtd) {
+        values << r.qtd;
+        set += QStringLiteral(", QTD = ?");
+        columns += QStringLiteral(", QTD");
+    }
+    values << key.date << key.estabel << key.codigo << dia << key.trsnro;
+    const int changed = company.exec(QStringLiteral("UPDATE RECMOVIMDET SET %1 WHERE DATAPROC = ? AND ESTABEL = ? "
+                                                    "AND CODIGO = ? AND DIA = ? AND TRSNRO = ?")
+                                         .arg(set),
+                                     values);
+    if (changed == 0) {
+        const QString marks = QStringLiteral("?, ").repeated(static_cast<int>(values.size()) - 1) + QStringLiteral("?");
+        company.exec(QStringLiteral("INSERT INTO RECMOVIMDET (%1, DATAPROC, ESTABEL, CODIGO, DIA, TRSNRO) VALUES (%2)")
+                         .arg(columns, marks),
                      values);
-    if (changed == 0)
-        company.exec(
-            QStringLiteral("INSERT INTO RECMOVIMDET (DESCRED, HORAS, DIAS, PERC, QTD, VALOR, DATAPROC, ESTABEL, "
-                           "CODIGO, DIA, TRSNRO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            values);
+    }
 }
 } // namespace
 
@@ -489,8 +504,9 @@ bool writeDay(Database &company, const MovementKey &key, int dia, const QString 
     if (number == 0)
         return false;
     const DayRow r = dayRowFor(calculo, number);
+    const CalcCode *code = calcCode(calculo);
     zz::Transaction tx(company);
-    upsertDay(company, key, dia, descred, r);
+    upsertDay(company, key, dia, descred, r, code && code->dayQtd);
     tx.commit();
     return true;
 }
@@ -515,16 +531,48 @@ std::optional<QString> calendarDayType(Database &company, const QDate &day, cons
 int fillWorkingDays(Database &company, const MovementKey &key, const QString &descred, double hoursPerDay,
                     const QString &workingYear)
 {
-    const QList<QDate> days = calendarWorkingDays(company, workingYear, key.date.month());
-    if (days.isEmpty())
-        return 0;
+    zz::Transaction tx(company, zz::Transaction::ForWrite);
+    int yearDays = 0;
+    int monthDays = 0;
+    QList<int> working;
+    QSqlQuery q = company.query(QStringLiteral("SELECT DATA, TIPODIA FROM CALENDARIO WHERE ANO = ? ORDER BY DATA"),
+                                {workingYear});
+    while (q.next()) {
+        ++yearDays;
+        const QDate d = Format::toDate(q.value(0));
+        if (d.month() != key.date.month())
+            continue;
+        ++monthDays;
+        if (trimmed(q, 1) == QLatin1String("TB"))
+            working << d.day();
+    }
+    // Without the month's calendar the days it had are kept: which are working days is not known.
+    if (yearDays == 0)
+        throw Error(kMsgSemCalendarioAno.arg(workingYear));
+    if (monthDays == 0)
+        throw Error(kMsgSemCalendarioMes.arg(Format::monthName(key.date.month()), workingYear));
+
+    // A day that is no longer a working day (a holiday marked since) goes: it would be paid.
+    QVariantList values = keyValues(key);
+    QString notWorking;
+    if (!working.isEmpty()) {
+        QStringList marks;
+        for (int d : working) {
+            marks << QStringLiteral("?");
+            values << d;
+        }
+        notWorking = QStringLiteral(" AND DIA NOT IN (%1)").arg(marks.join(QLatin1Char(',')));
+    }
+    company.exec(QStringLiteral("DELETE FROM RECMOVIMDET WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? "
+                                "AND TRSNRO = ?")
+                     + notWorking,
+                 values);
     DayRow r;
     r.horas = hoursPerDay;
-    zz::Transaction tx(company);
-    for (const QDate &d : days)
-        upsertDay(company, key, d.day(), descred, r);
+    for (int d : working)
+        upsertDay(company, key, d, descred, r, false);
     tx.commit();
-    return static_cast<int>(days.size());
+    return static_cast<int>(working.size());
 }
 
 } // namespace zz::payroll

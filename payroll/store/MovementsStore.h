@@ -96,7 +96,9 @@ QHash<int, TransInfo> readTransactions(Database &company);
 QList<MovementRow> dateMovements(Database &company, const QDate &date, int estabel);
 
 // Run first in the caller's transaction: every other writer of the movements waits until it
-// ends, so that what the run reads of them holds until it writes.
+// ends, so that what the run reads of them holds until it writes. A colleague who holds them
+// past a few seconds (data/OperationLock.h): zz::Error kMsgMovimentosNoutroPosto, the caller's
+// transaction to be rolled back.
 void lockMovements(Database &company);
 
 // The statements of a run that writes many movements, prepared once; part of the
@@ -129,7 +131,8 @@ QList<std::pair<MovementKey, DayRow>> dayRowsOfRanges(Database &company, const Q
 DaySums daySums(Database &company, const MovementKey &key);
 
 // Writes one day: its row (inserted or overwritten) with the number in the columns of the
-// code. A number of 0 writes nothing and returns false.
+// code; the quantity stays unless the code counts quantities. A number of 0 writes nothing and
+// returns false.
 bool writeDay(Database &company, const MovementKey &key, int dia, const QString &descred, int calculo, double number);
 bool deleteDay(Database &company, const MovementKey &key, int dia);
 
@@ -138,7 +141,9 @@ bool deleteDay(Database &company, const MovementKey &key, int dia);
 std::optional<QString> calendarDayType(Database &company, const QDate &day, const QString &workingYear);
 
 // Code 14: every working day ("TB") of the movement's month in the calendar of the year
-// gets a row with the day's hours, in one transaction. Returns the days written.
+// gets a row with the day's hours, and a day row of any other day goes, in one transaction;
+// the rows' quantities stay. Returns the days written. A year, or a month, that the calendar
+// does not hold: zz::Error kMsgSemCalendarioAno or kMsgSemCalendarioMes, nothing changed.
 int fillWorkingDays(Database &company, const MovementKey &key, const QString &descred, double hoursPerDay,
                     const QString &workingYear);
 

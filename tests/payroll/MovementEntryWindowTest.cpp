@@ -289,6 +289,27 @@ TEST_F(EntryWindow, TheDayRegisterStoresWorkingDaysAndAsksForTheOthers)
     EXPECT_DOUBLE_EQ(w.sums().perc, 0);
 }
 
+// Code 14 fills the month's working days as the register opens; without the year's calendar the
+// clerk is told that nothing was filled.
+TEST_F(EntryWindow, TheMonthlyRegisterSaysSoWhenTheCalendarIsMissing)
+{
+    addTransaction(35, "D", 14, "FI");
+    const TransInfo t = *readTransaction(db, 35);
+    const EmployeeInfo e = *readEmployee(db, 1, 5);
+    for (bool calendar : {false, true}) {
+        SCOPED_TRACE(calendar);
+        if (calendar)
+            zz::generateCalendarYear(db, kYear, QStringLiteral("SEG"));
+        messages.shown.clear();
+        zz::AnomalyCalendarWindow w(db, key(5, 35), t, e, 8, kYear, QString());
+        w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(messages.shown, calendar ? QStringList() : QStringList{kMsgSemCalendarioAno.arg(kYear)});
+        EXPECT_EQ(w.controls().days->rowCount(), calendar ? 21 : 0);
+        w.close();
+    }
+}
+
 TEST_F(EntryWindow, TheImportWindowShowsTheWorkRowsAndTheRefusedRows)
 {
     QTemporaryDir dir;

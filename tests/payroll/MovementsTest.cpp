@@ -1,5 +1,6 @@
 // Movements as every entry path writes them, their day rows, and the receipt run's view of them.
 #include "data/Calendar.h"
+#include "payroll/jobs/AutomaticMovements.h"
 #include "payroll/jobs/ReceiptRun.h"
 #include "payroll/store/MovementsStore.h"
 #include "platform/Error.h"
@@ -7,6 +8,11 @@
 #include "tests/payroll/MovementsFixture.h"
 
 #include <QSqlQuery>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -183,8 +189,7 @@ TEST_F(MovementsTest, DayRowsFillTheColumnsOfTheirCodeAndSumOnce)
 TEST_F(MovementsTest, Code14FillsEveryWorkingDayOfTheMonthAgainAfterADelete)
 {
     addEmployee(1, 1, 1000);
-    EXPECT_EQ(fillWorkingDays(db, key(1, 70), QStringLiteral("Mensal"), 8, kYear), 0); // no calendar yet
-    zz::generateCalendarYear(db, kYear, QStringLiteral("SEG"));                        // 1 January 2024 was a Monday
+    zz::generateCalendarYear(db, kYear, QStringLiteral("SEG")); // 1 January 2024 was a Monday
     db.exec(QStringLiteral("UPDATE CALENDARIO SET TIPODIA = 'FR' WHERE DATA = ?"), {QDate(2024, 3, 29)});
     EXPECT_EQ(fillWorkingDays(db, key(1, 70), QStringLiteral("Mensal"), 8, kYear), 20);
     EXPECT_TRUE(deleteDay(db, key(1, 70), 4));
@@ -196,4 +201,117 @@ TEST_F(MovementsTest, Code14FillsEveryWorkingDayOfTheMonthAgainAfterADelete)
     EXPECT_DOUBLE_EQ(daySums(db, key(1, 70)).horas, 160);
     EXPECT_EQ(*calendarDayType(db, QDate(2024, 3, 2), kYear), QStringLiteral("FS"));
     EXPECT_FALSE(calendarDayType(db, QDate(2025, 3, 3), kYear));
+}
+
+// A filling by working days, again after a day became a holiday: the rows are the calendar's
+// working days, a row's quantity stays (only a quantity code's day writes it), and a year or a
+// month the calendar does not hold is told with the rows left as they were.
+TEST_F(MovementsTest, FillingByWorkingDaysFollowsTheCalendarAndKeepsTheQuantities)
+{
+    addEmployee(1, 1, 1000);
+    const MovementKey k = key(1, 70);
+    // Older rows: a weekday with a quantity, a Saturday the clerk confirmed.
+    for (int dia : {4, 9})
+        db.exec(QStringLiteral("INSERT INTO RECMOVIMDET (DATAPROC, ESTABEL, CODIGO, DIA, TRSNRO, HORAS, QTD) "
+                               "VALUES (?, 1, 1, ?, 70, 1, 3)"),
+                {kDate, dia});
+    const auto days = [&] {
+        QList<int> out;
+        for (const DayRow &r : dayRows(db, k))
+            out << r.dia;
+        return out;
+    };
+    const QList<int> older = days();
+    struct Refusal
+    {
+        const char *name;
+        bool year; // the year's calendar there, without March
+        QString message;
+    } refusals[] = {
+        {"no calendar", false, QStringLiteral("Não existe o Calendário de 2024: os dias úteis não foram preenchidos")},
+        {"no March", true,
+         QStringLiteral("O Calendário de 2024 não tem os dias de Março: os dias úteis não foram preenchidos")},
+    };
+    for (const Refusal &r : refusals) {
+        SCOPED_TRACE(r.name);
+        db.exec(QStringLiteral("DELETE FROM CALENDARIO"));
+        if (r.year) {
+            zz::generateCalendarYear(db, kYear, QStringLiteral("SEG"));
+            db.exec(QStringLiteral("DELETE FROM CALENDARIO WHERE DATA >= ? AND DATA < ?"),
+                    {QDate(2024, 3, 1), QDate(2024, 4, 1)});
+        }
+        try {
+            fillWorkingDays(db, k, QStringLiteral("Mensal"), 8, kYear);
+            ADD_FAILURE() << "filled";
+        } catch (const zz::Error &e) {
+            EXPECT_EQ(e.message(), r.message);
+        }
+        EXPECT_EQ(days(), older);
+    }
+
+    db.exec(QStringLiteral("DELETE FROM CALENDARIO"));
+    zz::generateCalendarYear(db, kYear, QStringLiteral("SEG")); // 1 January 2024 was a Monday
+    EXPECT_EQ(fillWorkingDays(db, k, QStringLiteral("Mensal"), 8, kYear), 21);
+    db.exec(QStringLiteral("UPDATE CALENDARIO SET TIPODIA = 'FR' WHERE DATA = ?"), {QDate(2024, 3, 29)});
+    EXPECT_EQ(fillWorkingDays(db, k, QStringLiteral("Mensal"), 8, kYear), 20);
+    QList<int> working;
+    for (int d = 1; d <= 31; ++d) {
+        const QDate day(2024, 3, d);
+        if (day.dayOfWeek() <= 5 && d != 29)
+            working << d;
+    }
+    EXPECT_EQ(days(), working);
+    const DaySums sums = daySums(db, k);
+    EXPECT_DOUBLE_EQ(sums.horas, 160);
+    EXPECT_DOUBLE_EQ(sums.qtd, 3);
+
+    // A day typed over a row with a quantity: an hours code leaves it, the quantity code writes it.
+    EXPECT_TRUE(writeDay(db, k, 4, QStringLiteral("Mensal"), 16, 2));
+    const DayRow fourth = dayRows(db, k).value(1);
+    ASSERT_EQ(fourth.dia, 4);
+    EXPECT_DOUBLE_EQ(fourth.horas, 2);
+    EXPECT_DOUBLE_EQ(fourth.qtd, 3);
+    EXPECT_TRUE(writeDay(db, k, 4, QStringLiteral("Mensal"), 20, 5));
+    EXPECT_DOUBLE_EQ(daySums(db, k).qtd, 5);
+}
+
+// A colleague's import holds the movements while it writes: a save, a delete, the date's manual
+// movements deleted, each waits for it (the busy time on SQLite) rather than being refused.
+TEST_F(MovementsTest, AMovementWriteBesideAnImportWaitsForIt)
+{
+    addTransaction(31, "A", 3, "EX");
+    addEmployee(1, 1, 1000);
+    const std::unique_ptr<zz::Database> colleague = c.inst.company();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> write;
+        int left; // movements of employee 1 after it
+    } cases[] = {
+        {"a new movement", [&] { storeEntry(db, key(1, 31), values(5, 0, 0), kYear); }, 2},
+        {"a movement changed", [&] { storeEntry(db, key(1, 1), values(7, 0, 0), kYear); }, 1},
+        {"a movement deleted", [&] { deleteMovement(db, key(1, 1)); }, 0},
+        {"the date's manual movements deleted", [&] { deleteManualMovements(db, kDate); }, 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        db.exec(QStringLiteral("DELETE FROM RECMOVIM"));
+        storeEntry(db, key(1, 1), values(1, 0, 0), kYear);
+        zz::Transaction held(*colleague);
+        lockMovements(*colleague);
+        colleague->exec(QStringLiteral("UPDATE RECMOVIM SET HORAS = HORAS + 2"));
+        std::thread importing([&] {
+            QThread::msleep(500);
+            held.commit();
+        });
+        QString failure;
+        try {
+            k.write();
+        } catch (const zz::Error &e) {
+            failure = e.message();
+        }
+        importing.join();
+        EXPECT_EQ(failure, QString());
+        EXPECT_EQ(employeeMovements(db, kDate, 1, 1).size(), k.left);
+    }
 }

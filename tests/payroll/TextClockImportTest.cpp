@@ -1,8 +1,12 @@
 // The text time-clock import: the movements its lines add to, and what refuses a file
 // whole.
 #include "payroll/jobs/TextClockImport.h"
+#include "data/OperationLock.h"
+#include "payroll/core/AutomaticMovementsRules.h"
 #include "payroll/jobs/ReceiptRun.h"
+#include "payroll/store/MovementsStore.h"
 #include "payroll/store/TextClockImportStore.h"
+#include "platform/Crypto.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/Messages.h"
@@ -10,8 +14,12 @@
 #include "tests/payroll/PayrollCompany.h"
 #include "tests/support/TestEnv.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -331,6 +339,142 @@ TEST_F(TextClock, AMovementGoneWhenAddedToRefusesTheImport)
     EXPECT_TRUE(importTextClock(db, r).written());
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(movement(1, 401), (QVariantList{10.0, 0, 2}));
+}
+
+// Two clerks import the same file at once. The second read no earlier import while the first
+// held the movements; once he has them he finds the first's import and is asked, and his No
+// writes nothing. Answered Yes about an import recorded since his question, he is asked again.
+TEST_F(TextClock, AnImportRecordedWhileTheSecondClerkWaitedIsAskedAbout)
+{
+    const QString path = write({line(1, 302, 4, 0)});
+    QString sha;
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        sha = QString::fromLatin1(zz::sha256(f.readAll()).toHex());
+    }
+    previousImport(s.db(), date, sha); // the record table is there before the first clerk writes
+    const std::unique_ptr<zz::Database> first = s.inst.company();
+    // The first clerk's import of the file, up to its commit: the movement and the record.
+    const auto importing = [&](const QString &user) {
+        lockMovements(*first);
+        if (first->exec(QStringLiteral("UPDATE RECMOVIM SET HORAS = HORAS + 4, SUBALIM = SUBALIM + 1 "
+                                       "WHERE CODIGO = 1 AND TRSNRO = 302"))
+            == 0) {
+            MovementRow m = newMovement({date, 1, 1, 302}, *readTransaction(*first, 302), QStringLiteral("E"),
+                                        QStringLiteral("2024"));
+            m.horas = 4;
+            m.subAlim = 1;
+            insertMovement(*first, m);
+        }
+        recordImport(*first, date, sha, user);
+    };
+
+    QList<PreviousImport> asked;
+    TextClockRequest r = request(path);
+    r.importAgain = [&](const PreviousImport &p) {
+        asked << p;
+        return false;
+    };
+    {
+        zz::Transaction t(*first);
+        importing(QStringLiteral("COLEGA"));
+        TextClockResult second;
+        QString failure;
+        std::thread clerk([&] {
+            try {
+                second = importTextClock(s.db(), r);
+            } catch (const zz::Error &e) {
+                failure = e.message();
+            }
+        });
+        // Let go once the second clerk waits for the movements (a moment, on SQLite).
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < (zz::test::usePostgres() ? 2000 : 500)
+               && (!zz::test::usePostgres()
+                   || first->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND database = "
+                                                   "(SELECT oid FROM pg_database WHERE datname = current_database())"))
+                              .toInt()
+                          == 0))
+            QThread::msleep(20);
+        t.commit();
+        clerk.join();
+        EXPECT_EQ(failure, QString()) << failure.toStdString();
+        EXPECT_TRUE(second.cancelled);
+    }
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].user, QStringLiteral("COLEGA"));
+    EXPECT_EQ(movement(1, 302), (QVariantList{4.0, 1, 0}));
+
+    // Asked about that import, the second clerk says Yes; meanwhile a third imports the file.
+    asked.clear();
+    r.importAgain = [&](const PreviousImport &p) {
+        asked << p;
+        if (asked.size() > 1)
+            return false;
+        zz::Transaction t(*first);
+        importing(QStringLiteral("ANA"));
+        t.commit();
+        return true;
+    };
+    EXPECT_TRUE(importTextClock(s.db(), r).cancelled);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[1].user, QStringLiteral("ANA"));
+    EXPECT_EQ(movement(1, 302), (QVariantList{8.0, 2, 0}));
+}
+
+// While the automatic movements run at another workstation, and while a colleague holds the
+// movements past a few seconds (a transaction left open), the import is refused with nothing
+// written; once they let go it goes in.
+TEST_F(TextClock, AnImportBesideAnotherWriterOfTheMovementsIsRefusedInWords)
+{
+    const TextClockRequest r = request(write({line(1, 301, 2, 0)}));
+    previousImport(s.db(), date, QStringLiteral("-")); // the record table is there
+    const std::unique_ptr<zz::Database> colleague = s.inst.company();
+    colleague->exec(
+        QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, HORAS, PROCESSADO, RECNRO, "
+                       "TIPMOV) VALUES (?, 1, 2, 301, 1, 'N', 0, 'M')"),
+        {date.addDays(-1)});
+    // Each case on its own: what one let in is not there for the next.
+    const auto clean = [&] {
+        s.db().exec(QStringLiteral("DELETE FROM RELPONTOFICHEIRO"));
+        s.db().exec(QStringLiteral("DELETE FROM RECMOVIM WHERE DATAPROC = ?"), {date});
+    };
+    const auto refused = [&](qint64 longestMs) {
+        QElapsedTimer took;
+        took.start();
+        try {
+            importTextClock(s.db(), r);
+            ADD_FAILURE() << "imported";
+        } catch (const zz::Error &e) {
+            EXPECT_EQ(e.message(), kMsgMovimentosNoutroPosto);
+        }
+        EXPECT_LT(took.elapsed(), longestMs);
+        EXPECT_EQ(movements(), 1);
+    };
+    {
+        SCOPED_TRACE("automatic movements");
+        clean();
+        const zz::OperationLock running(*colleague, kAutoMovementsOperation);
+        refused(1000);
+    }
+    {
+        SCOPED_TRACE("a colleague's open transaction on a movement of another date");
+        clean();
+        // Without a wait of its own the import would hang here: the guard ends it after 30 s.
+        if (zz::test::usePostgres())
+            s.db().exec(QStringLiteral("SET lock_timeout = 30000"));
+        zz::Transaction open(*colleague);
+        colleague->exec(QStringLiteral("UPDATE RECMOVIM SET HORAS = 3 WHERE DATAPROC = ?"), {date.addDays(-1)});
+        // PostgreSQL gives up after a few seconds, SQLite once its busy timeout has passed.
+        refused(zz::test::usePostgres() ? zz::kTableLockWait.count() + 2000 : 15000);
+    }
+    if (zz::test::usePostgres())
+        s.db().exec(QStringLiteral("RESET lock_timeout"));
+    // Nor was the file recorded: it goes in without a question.
+    EXPECT_EQ(importTextClock(s.db(), r).created, 1);
+    EXPECT_EQ(movement(1, 301), (QVariantList{2.0, 0, 0}));
 }
 
 // A wrong file picked refuses each of its lines: the clerk's list holds them all, the log
