@@ -108,6 +108,10 @@ struct Movement
 
     bool isProcessed() const { return processado == QLatin1String("S"); }
     bool changed() const { return stamped || processedNow || newValor || newDias; }
+    // The same movement read again: another run has processed or stamped it since.
+    bool takenSince(const Movement &now) const { return now.processado != processado || now.recnro != recnro; }
+    // The same movement read again: every stored column its receipt line is made from is as read.
+    bool figuresAsRead(const Movement &now) const;
 };
 
 // A RECIBODET row.

@@ -1,6 +1,7 @@
 // The receipt run on a company database, on the backend under test.
 #include "payroll/jobs/ReceiptRun.h"
 #include "data/BulkSql.h"
+#include "payroll/store/MovementsStore.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "tests/payroll/PayrollCompany.h"
@@ -9,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <utility>
@@ -623,6 +625,84 @@ TEST_F(ReceiptRunTest, ARunThatMeetsAnotherWorkstationsReceiptsSaysSoAndWritesNo
         << secondFailure.toStdString();
     EXPECT_EQ(snapshot(), single);
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBOMAS")), 4);
+}
+
+TEST_F(ReceiptRunTest, MovementsChangedWhileTheRunComputesArePaidAsStoredAndNamed)
+{
+    // Four employees with a base salary and 2 h of overtime at 150 %.
+    for (int e = 1; e <= 4; ++e) {
+        c.addEmployee(1, e, 1000, 10);
+        c.addMovement(1, e, 1, 0, 0, 0);
+        c.addMovement(1, e, 30, 2, 0, 0, 150);
+    }
+    const auto overtime = [](int e) { return MovementKey{PayrollCompany::kDate, 1, e, 30}; };
+    // After the run has read and computed the month, before its first batch, a colleague at
+    // another workstation: saves 4 h on employee 1's overtime, deletes employee 4's, and has a
+    // clock import add 2 h to employee 3's whose transaction is still open when the run goes on
+    // to write (it commits while the run's first batch waits for it).
+    QSemaphore held;
+    QString writerFailure;
+    std::thread colleague;
+    RunObserver o;
+    o.phaseStarted = [&](RunPhase p, int) {
+        if (p != RunPhase::Totals || colleague.joinable())
+            return;
+        colleague = std::thread([&] {
+            try {
+                auto other = c.inst.company();
+                EntryValues v;
+                v.horas = 4;
+                v.perc = 150;
+                storeEntry(*other, overtime(1), v, PayrollCompany::kYear);
+                deleteMovement(*other, overtime(4));
+                zz::Transaction tx(*other);
+                lockMovements(*other);
+                MovementWriter(*other).add(overtime(3), 2, 0, 0);
+                held.release();
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                tx.commit();
+            } catch (const zz::Error &e) {
+                writerFailure = e.message();
+                held.release();
+            }
+        });
+        ASSERT_TRUE(held.tryAcquire(1, 60000));
+    };
+    const RunReport r = runReceipts(db, request(1), o);
+    colleague.join();
+    ASSERT_TRUE(writerFailure.isEmpty()) << writerFailure.toStdString();
+
+    EXPECT_EQ(r.receiptsCreated, 4);
+    EXPECT_EQ(r.receiptsClosed, 4);
+    EXPECT_TRUE(r.unfinished.empty());
+    // Every movement marked processed holds exactly what its receipt line paid.
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE PROCESSADO = 'S'")), 7);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM m JOIN RECIBODET d ON d.RECNRO = m.RECNRO "
+                                     "AND d.TRSNRO = m.TRSNRO WHERE m.PROCESSADO = 'S' AND m.TRSNRO = 30 "
+                                     "AND d.QTD = m.HORAS")),
+              3);
+    const double hourly = std::round(1000.0 * 12 / 2080 * 10000) / 10000;
+    const auto paid = [&](int e) {
+        return db
+            .scalar(QStringLiteral("SELECT d.VALORBRUTO FROM RECIBODET d JOIN RECIBOMAS m ON m.RECNRO = d.RECNRO "
+                                   "WHERE m.FUNCNRO = ? AND d.TRSNRO = 30"),
+                    {e})
+            .toDouble();
+    };
+    EXPECT_DOUBLE_EQ(paid(1), std::round(4 * hourly * 1.5 * 100) / 100);
+    EXPECT_DOUBLE_EQ(paid(2), std::round(2 * hourly * 1.5 * 100) / 100);
+    EXPECT_DOUBLE_EQ(paid(3), std::round(4 * hourly * 1.5 * 100) / 100);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBODET d JOIN RECIBOMAS m ON m.RECNRO = d.RECNRO "
+                                     "WHERE m.FUNCNRO = 4")),
+              1);
+    EXPECT_DOUBLE_EQ(receipt(4, QStringLiteral("VALBRUTO")).value(0).toDouble(), 1000);
+    // The clerk is told which receipts were computed again.
+    QList<int> named;
+    for (const Unfinished &w : r.warnings) {
+        EXPECT_TRUE(w.reason.startsWith(QStringLiteral("Movimentos alterados noutro posto"))) << w.reason.toStdString();
+        named << w.codigo;
+    }
+    EXPECT_EQ(named, (QList<int>{1, 3, 4}));
 }
 
 TEST(ReceiptRunHandles, TheRunReachesTheConnectionsOwnHandle)
