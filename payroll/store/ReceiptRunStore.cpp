@@ -218,29 +218,21 @@ void ensureReceiptKey(Database &company)
 
 namespace {
 
-// The four bounds of a run's ranges: establishments, then employees.
-struct Ranges
-{
-    int estabelFrom = 0, estabelTo = 0, codigoFrom = 0, codigoTo = 0;
-    QList<int> values() const { return {estabelFrom, estabelTo, codigoFrom, codigoTo}; }
-};
+// A run's ranges: establishments, then employees.
+const QString kInRanges = QStringLiteral("ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ?");
 
-// The movements of the date within the ranges, and `extra` (a condition on ESTABEL and
-// CODIGO with its values) when given, in key order. With `lock` their rows stay locked
-// until the transaction ends (PostgreSQL; on SQLite the writer's lock keeps every other
-// writer out already).
-void readMovements(Database &company, const QDate &date, const Ranges &bounds, const QString &extra,
-                   const QList<int> &extraValues, bool lock, std::vector<Movement> &out)
+// The movements of the date that `which` (a condition on ESTABEL and CODIGO with its
+// values) chooses, in key order. With `lock` their rows stay locked until the transaction
+// ends (PostgreSQL; on SQLite the writer's lock keeps every other writer out already).
+void readMovements(Database &company, const QDate &date, const QString &which, const QList<int> &values, bool lock,
+                   std::vector<Movement> &out)
 {
     const bool forUpdate = lock && !company.dialect().isSQLite();
     const QString sql =
         QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, TIPO, CAIXA, SEGURO, IRS, SINDICATO, HORAS, DIAS, VALOR, PERC, "
                        "QTD, PROCESSADO, RECNRO, MAPCXADIAS, MAPCXAOBSERV, TIPOFUNC, IRS_EXTRA, VALEQUIP, ANO "
-                       "FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ?%1 "
-                       "ORDER BY DATAPROC, ESTABEL, CODIGO, TRSNRO%2")
-            .arg(extra.isEmpty() ? QString() : QStringLiteral(" AND ") + extra,
-                 forUpdate ? QStringLiteral(" FOR UPDATE") : QString());
-    const QList<int> values = bounds.values() + extraValues;
+                       "FROM RECMOVIM WHERE DATAPROC = ? AND %1 ORDER BY DATAPROC, ESTABEL, CODIGO, TRSNRO%2")
+            .arg(which, forUpdate ? QStringLiteral(" FOR UPDATE") : QString());
     SharedFlags flags;
     const auto take = [&](const auto &row) {
         Movement m;
@@ -304,17 +296,20 @@ void readMovements(Database &company, const QDate &date, const Ranges &bounds, c
 }
 
 // The receipts of the date within the ranges, open or closed, with the lines of the open ones.
-void readReceipts(Database &company, const QDate &date, const Ranges &bounds, std::deque<Receipt> &receipts)
+// The receipts of the date that `which` (a condition on m.ESTNRO and m.FUNCNRO with its
+// values) chooses, open or closed, with the lines of the open ones.
+void readReceipts(Database &company, const QDate &date, const QString &which, const QList<int> &values,
+                  std::deque<Receipt> &receipts)
 {
     QVariantList dateAndRanges{date};
-    for (int v : bounds.values())
+    for (int v : values)
         dateAndRanges << v;
     std::map<int, Receipt *> byNumber;
     {
         QSqlQuery q = company.query(
             QStringLiteral("SELECT RECNRO, ESTNRO, FUNCNRO, FECHADO, TIPOFUNC, MES, ANO, DIASUTEIS, BANCO, FORMAPAG "
-                           "FROM RECIBOMAS WHERE DATA = ? AND ESTNRO BETWEEN ? AND ? AND FUNCNRO BETWEEN ? AND ? "
-                           "ORDER BY RECNRO"),
+                           "FROM RECIBOMAS m WHERE m.DATA = ? AND %1 ORDER BY RECNRO")
+                .arg(which),
             dateAndRanges);
         while (q.next()) {
             Receipt r;
@@ -341,8 +336,8 @@ void readReceipts(Database &company, const QDate &date, const Ranges &bounds, st
                 "d.DESCRED, d.DESIGNACAO, d.VALORBRUTO, d.CALCULO, d.AGRUPATRANS, d.QTD, d.UNIDADE, d.MAPCXADIAS, "
                 "d.MAPCXAOBSERV, d.VALOR_LIQUIDO, d.VALEQUIP, d.IRS_EXTRA, d.ANO, d.VALNSUJEITO "
                 "FROM RECIBODET d JOIN RECIBOMAS m ON m.RECNRO = d.RECNRO "
-                "WHERE m.DATA = ? AND m.ESTNRO BETWEEN ? AND ? AND m.FUNCNRO BETWEEN ? AND ? "
-                "AND (m.FECHADO IS NULL OR m.FECHADO <> ?) ORDER BY d.RECNRO, d.TRSNRO"),
+                "WHERE m.DATA = ? AND %1 AND (m.FECHADO IS NULL OR m.FECHADO <> ?) ORDER BY d.RECNRO, d.TRSNRO")
+                .arg(which),
             dateAndRanges + QVariantList{QStringLiteral("S")});
         while (q.next()) {
             const auto r = byNumber.find(q.value(0).toInt());
@@ -497,16 +492,16 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
             }
         }
     }
-    const Ranges bounds{rq.estabelFrom, rq.estabelTo, rq.codigoFrom, rq.codigoTo};
+    const QList<int> bounds{rq.estabelFrom, rq.estabelTo, rq.codigoFrom, rq.codigoTo};
     // Room for all of them at once: a Movement is large and moving them as the vector grows costs.
     run.movements.reserve(static_cast<std::size_t>(
         company
-            .scalar(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL BETWEEN ? AND ? "
-                                   "AND CODIGO BETWEEN ? AND ?"),
+            .scalar(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE DATAPROC = ? AND ") + kInRanges,
                     QVariantList{rq.date} + ranges)
             .toLongLong()));
-    readMovements(company, rq.date, bounds, QString(), {}, false, run.movements);
-    readReceipts(company, rq.date, bounds, run.receipts);
+    readMovements(company, rq.date, kInRanges, bounds, false, run.movements);
+    readReceipts(company, rq.date, QStringLiteral("m.ESTNRO BETWEEN ? AND ? AND m.FUNCNRO BETWEEN ? AND ?"), bounds,
+                 run.receipts);
     return run;
 }
 
@@ -516,25 +511,27 @@ std::vector<Movement> lockBatchMovements(Database &company, const RunRequest &rq
     // table lock is waited for here and not met half-way through the batch's own updates.
     if (!company.dialect().isSQLite())
         company.exec(QStringLiteral("LOCK TABLE RECMOVIM IN ROW EXCLUSIVE MODE"));
-    const Ranges bounds{rq.estabelFrom, rq.estabelTo, rq.codigoFrom, rq.codigoTo};
+    // On the batch's own stretch of the movements' key, from its first employee to its last.
     std::vector<Movement> now;
     if (first.first == last.first)
-        readMovements(company, rq.date, bounds, QStringLiteral("ESTABEL = ? AND CODIGO BETWEEN ? AND ?"),
+        readMovements(company, rq.date, QStringLiteral("ESTABEL = ? AND CODIGO BETWEEN ? AND ?"),
                       {first.first, first.second, last.second}, true, now);
     else
-        readMovements(company, rq.date, bounds,
-                      QStringLiteral("(ESTABEL > ? OR CODIGO >= ?) AND (ESTABEL < ? OR CODIGO <= ?) "
-                                     "AND ESTABEL BETWEEN ? AND ?"),
-                      {first.first, first.second, last.first, last.second, first.first, last.first}, true, now);
+        readMovements(company, rq.date,
+                      kInRanges + QStringLiteral(" AND (ESTABEL > ? OR CODIGO >= ?) AND (ESTABEL < ? OR CODIGO <= ?)"),
+                      QList<int>{first.first, last.first, rq.codigoFrom, rq.codigoTo}
+                          + QList<int>{first.first, first.second, last.first, last.second},
+                      true, now);
     return now;
 }
 
 EmployeeRun reloadEmployee(Database &company, const RunRequest &rq, EmployeeKey who)
 {
-    const Ranges one{who.first, who.first, who.second, who.second};
     EmployeeRun run;
-    readMovements(company, rq.date, one, QString(), {}, true, run.movements);
-    readReceipts(company, rq.date, one, run.receipts);
+    readMovements(company, rq.date, QStringLiteral("ESTABEL = ? AND CODIGO = ?"), {who.first, who.second}, true,
+                  run.movements);
+    readReceipts(company, rq.date, QStringLiteral("m.ESTNRO = ? AND m.FUNCNRO = ?"), {who.first, who.second},
+                 run.receipts);
     return run;
 }
 
