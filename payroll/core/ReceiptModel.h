@@ -195,6 +195,9 @@ struct RunObserver
     std::function<void()> phaseEnded;
     std::function<void(const QString &)> status;  // status panel 0
     std::function<void(const QString &)> message; // a beep and a message
+    // Inside each batch's transaction, its movements confirmed and held, before it writes;
+    // `done` receipts were written before it.
+    std::function<void(int done)> batchHeld;
 };
 
 // The end-of-run report.

@@ -160,6 +160,8 @@ RunReport runReceipts(Database &company, const RunRequest &rq, const RunObserver
         try {
             writer->begin();
             written = confirmBatch(company, rq, loaded.ref, settings, read, again, report, observer);
+            if (observer.batchHeld)
+                observer.batchHeld(static_cast<int>(i));
             for (Receipt *r : written)
                 if (r)
                     writer->write(*r);

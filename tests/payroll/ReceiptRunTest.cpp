@@ -765,6 +765,47 @@ TEST_F(ReceiptRunTest, AnOpenReceiptWhoseMovementIsSavedWhileTheRunComputesIsPai
     }
 }
 
+TEST_F(ReceiptRunTest, AMovementSaveThatMeetsABatchInProgressIsRefusedOrPaid)
+{
+    for (int e = 1; e <= 2; ++e) {
+        c.addEmployee(1, e, 1000, 10);
+        c.addMovement(1, e, 1, 0, 0, 0);
+        c.addMovement(1, e, 30, 2, 0, 0, 150);
+    }
+    // A colleague saves 5 h on employee 2's overtime while the batch that pays it holds its rows:
+    // the save read the movement open and writes after the batch commits.
+    std::thread colleague;
+    QString saved;
+    RunObserver o;
+    o.batchHeld = [&](int done) {
+        if (done != 1)
+            return;
+        colleague = std::thread([&] {
+            try {
+                auto other = c.inst.company();
+                storeEntry(*other, overtime(2), overtimeHours(5), PayrollCompany::kYear);
+                saved = QStringLiteral("done");
+            } catch (const zz::Error &e) {
+                saved = e.message();
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    };
+    const RunReport r = runReceipts(db, request(1), o);
+    colleague.join();
+
+    EXPECT_EQ(r.receiptsClosed, 2);
+    // Either the save was refused and the 2 h paid are what is stored, or it went in and is paid.
+    const double horas =
+        db.scalar(QStringLiteral("SELECT HORAS FROM RECMOVIM WHERE CODIGO = 2 AND TRSNRO = 30")).toDouble();
+    if (saved == QStringLiteral("done"))
+        EXPECT_DOUBLE_EQ(horas, 5);
+    else
+        EXPECT_DOUBLE_EQ(horas, 2) << saved.toStdString();
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE PROCESSADO = 'S'")), 4);
+    EXPECT_DOUBLE_EQ(overtimePaid(2), overtimeOf(horas));
+}
+
 TEST(ReceiptRunHandles, TheRunReachesTheConnectionsOwnHandle)
 {
     // Without it the run falls back to QSqlQuery: correct, but many times slower.
