@@ -32,6 +32,15 @@ const Employee *ReferenceData::employee(int estabel, int codigo) const
     return it == employees.end() ? nullptr : &it->second;
 }
 
+bool Movement::figuresAsRead(const Movement &now) const
+{
+    return std::tie(tipo, caixa, seguro, irs, sindicato, irsExtra, tipoFunc, ano, mapcxaObserv, horas, dias, perc, qtd,
+                    valor, valequip, mapcxaDias)
+           == std::tie(now.tipo, now.caixa, now.seguro, now.irs, now.sindicato, now.irsExtra, now.tipoFunc, now.ano,
+                       now.mapcxaObserv, now.horas, now.dias, now.perc, now.qtd, now.valor, now.valequip,
+                       now.mapcxaDias);
+}
+
 ReceiptLine *Receipt::line(int trsnro)
 {
     for (ReceiptLine &l : lines)

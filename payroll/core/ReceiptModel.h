@@ -108,6 +108,10 @@ struct Movement
 
     bool isProcessed() const { return processado == QLatin1String("S"); }
     bool changed() const { return stamped || processedNow || newValor || newDias; }
+    // The same movement read again: another run has processed or stamped it since.
+    bool takenSince(const Movement &now) const { return now.processado != processado || now.recnro != recnro; }
+    // The same movement read again: every stored column its receipt line is made from is as read.
+    bool figuresAsRead(const Movement &now) const;
 };
 
 // A RECIBODET row.
@@ -191,6 +195,9 @@ struct RunObserver
     std::function<void()> phaseEnded;
     std::function<void(const QString &)> status;  // status panel 0
     std::function<void(const QString &)> message; // a beep and a message
+    // Inside each batch's transaction, its movements confirmed and held, before it writes;
+    // `done` receipts were written before it.
+    std::function<void(int done)> batchHeld;
 };
 
 // The end-of-run report.

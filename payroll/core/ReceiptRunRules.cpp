@@ -51,6 +51,12 @@ QString reportLine(const Unfinished &u, const QString &prefix)
 }
 } // namespace
 
+QString receiptGoneMessage(int recnro)
+{
+    return QStringLiteral("O recibo %1 foi fechado ou anulado noutro posto durante o processamento; processe de novo.")
+        .arg(recnro);
+}
+
 QStringList reportLines(const RunReport &report)
 {
     QStringList lines;

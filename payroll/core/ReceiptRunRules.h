@@ -21,6 +21,10 @@ QString checkEmployeeRange(int first, int last);
 // The working days of the date's month in the year's parameters.
 int workingDaysOf(const YearParameters &p, const QDate &date);
 
+// A receipt the run had read open, closed or annulled at another workstation before the
+// run wrote it.
+QString receiptGoneMessage(int recnro);
+
 // The end-of-run report as text, one receipt or movement a line.
 QStringList reportLines(const RunReport &report);
 // The warnings about receipts that were closed all the same, one a line.

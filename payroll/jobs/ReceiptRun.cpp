@@ -6,6 +6,9 @@
 #include "platform/Error.h"
 
 #include <algorithm>
+#include <memory>
+#include <tuple>
+#include <utility>
 
 namespace zz::payroll {
 
@@ -15,6 +18,85 @@ const QString kParametersMissing = QStringLiteral("Parâmetros Gerais Inexistent
 const QString kAnotherRun = QStringLiteral(
     "O processamento deste mês já está a ser feito noutro posto, ou acabou de ser feito. Este posto não gravou "
     "mais nada; quando o outro terminar, processe de novo para ver o que ficou por fazer.");
+const QString kComputedAgain = QStringLiteral("Movimentos alterados noutro posto durante o processamento: o recibo foi "
+                                              "calculado com os movimentos como ficaram gravados");
+const QString kNothingLeft = QStringLiteral("Movimentos alterados ou apagados noutro posto durante o processamento: "
+                                            "não ficou nada para processar");
+
+// A receipt computed again inside its batch from its employee's rows as stored now; the
+// engine holds the rows the writer stamps and the report the engine fills.
+struct ComputedAgain
+{
+    RunReport report;
+    RunObserver quiet; // the clerk heard the first computation's messages already
+    std::unique_ptr<ReceiptEngine> engine;
+};
+
+// Each receipt of a batch, under the batch's lock, against its movements as stored now. A
+// movement another run processed since means the month is being processed elsewhere: the
+// batch is not written. A movement changed or deleted since (a clock import, a colleague's
+// entry) gets its receipt computed again from what is stored now, inside this transaction,
+// so what the batch marks processed is what it pays. Returns, for each receipt, what to
+// write in its place (nullptr: nothing).
+std::vector<Receipt *> confirmBatch(Database &company, const RunRequest &rq, const ReferenceData &ref,
+                                    const RunSettings &settings, const std::vector<Receipt *> &batch,
+                                    std::vector<std::unique_ptr<ComputedAgain>> &again, RunReport &report,
+                                    const RunObserver &observer)
+{
+    const std::vector<Movement> now = lockBatchMovements(company, rq, {batch.front()->estnro, batch.front()->funcnro},
+                                                         {batch.back()->estnro, batch.back()->funcnro});
+    const auto key = [](const Movement &m) { return std::tie(m.estabel, m.codigo, m.trsnro); };
+    std::vector<Receipt *> written = batch;
+    for (Receipt *&r : written) {
+        bool changed = false;
+        for (const Movement *m : r->movements) {
+            const auto n = std::lower_bound(now.begin(), now.end(), key(*m),
+                                            [&](const Movement &a, const auto &k) { return key(a) < k; });
+            if (n == now.end() || key(*n) != key(*m)) {
+                changed = true;
+                continue;
+            }
+            if (m->takenSince(*n))
+                throw Error(r->isNew ? kAnotherRun : receiptGoneMessage(r->recnro));
+            changed = changed || !m->figuresAsRead(*n);
+        }
+        if (!changed)
+            continue;
+
+        const Receipt &was = *r;
+        auto a = std::make_unique<ComputedAgain>();
+        EmployeeRun rows = reloadEmployee(company, rq, {was.estnro, was.funcnro});
+        for (const Receipt &stored : rows.receipts)
+            if (stored.wasClosed || was.isNew)
+                throw Error(kAnotherRun); // another run wrote or closed it since
+        a->engine = std::make_unique<ReceiptEngine>(ref, settings, a->quiet, a->report);
+        a->engine->receipts() = std::move(rows.receipts);
+        a->engine->movements() = std::move(rows.movements);
+        a->engine->runPhasesInMemory();
+        const std::vector<Receipt *> open = a->engine->openReceipts();
+        Receipt *fresh = open.empty() ? nullptr : open.front();
+        if (fresh)
+            a->engine->computeTotals(*fresh);
+
+        // The report tells what was written: the first computation's notes on this employee
+        // give way to the new one's.
+        const auto other = [&](const Unfinished &u) { return u.estabel == was.estnro && u.codigo == was.funcnro; };
+        std::erase_if(report.warnings, other);
+        report.warnings.insert(report.warnings.end(), a->report.warnings.begin(), a->report.warnings.end());
+        report.unfinished.insert(report.unfinished.end(), a->report.unfinished.begin(), a->report.unfinished.end());
+        report.receiptsCreated += a->report.receiptsCreated - (was.isNew ? 1 : 0);
+        for (const QString &m : std::as_const(a->report.messages)) {
+            if (report.messages.contains(m))
+                continue;
+            report.messages << m;
+            if (observer.message)
+                observer.message(m);
+        }
+        r = fresh;
+        again.push_back(std::move(a));
+    }
+    return written;
+}
 
 } // namespace
 
@@ -60,6 +142,10 @@ RunReport runReceipts(Database &company, const RunRequest &rq, const RunObserver
     std::size_t i = 0;
     while (i < open.size()) {
         const std::size_t end = std::min(open.size(), i + static_cast<std::size_t>(batch));
+        const std::vector<Receipt *> read(open.begin() + static_cast<std::ptrdiff_t>(i),
+                                          open.begin() + static_cast<std::ptrdiff_t>(end));
+        std::vector<Receipt *> written;
+        std::vector<std::unique_ptr<ComputedAgain>> again;
         const auto abandon = [&] {
             try {
                 writer->rollback();
@@ -67,14 +153,18 @@ RunReport runReceipts(Database &company, const RunRequest &rq, const RunObserver
                 // the connection is gone: nothing of the batch was written either way
             }
             // The receipts of the batch were not written: new ones have no number yet.
-            for (std::size_t k = i; k < end; ++k)
-                if (open[k]->isNew)
-                    open[k]->recnro = 0;
+            for (Receipt *r : read)
+                if (r->isNew)
+                    r->recnro = 0;
         };
         try {
             writer->begin();
-            for (std::size_t k = i; k < end; ++k)
-                writer->write(*open[k]);
+            written = confirmBatch(company, rq, loaded.ref, settings, read, again, report, observer);
+            if (observer.batchHeld)
+                observer.batchHeld(static_cast<int>(i));
+            for (Receipt *r : written)
+                if (r)
+                    writer->write(*r);
             writer->commit();
         } catch (const DbError &e) {
             abandon();
@@ -86,8 +176,17 @@ RunReport runReceipts(Database &company, const RunRequest &rq, const RunObserver
             abandon();
             throw;
         }
-        for (std::size_t k = i; k < end; ++k) {
-            Receipt &r = *open[k];
+        for (std::size_t k = 0; k < written.size(); ++k) {
+            if (written[k] != read[k]) {
+                const Receipt &was = *read[k];
+                report.warnings.push_back(Unfinished{was.estnro, was.funcnro, written[k] ? written[k]->recnro : 0,
+                                                     written[k] ? kComputedAgain : kNothingLeft});
+            }
+            if (observer.progress)
+                observer.progress(static_cast<int>(i + k + 1));
+            if (!written[k])
+                continue;
+            Receipt &r = *written[k];
             ++report.receiptsComputed;
             if (r.close)
                 ++report.receiptsClosed;
@@ -97,8 +196,6 @@ RunReport runReceipts(Database &company, const RunRequest &rq, const RunObserver
             for (const Movement *m : r.movements)
                 if (m->processedNow && !m->isProcessed())
                     ++report.movementsProcessed;
-            if (observer.progress)
-                observer.progress(static_cast<int>(k + 1));
         }
         i = end;
     }

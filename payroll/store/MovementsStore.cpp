@@ -374,13 +374,19 @@ MovementRow storeEntry(Database &company, const MovementKey &key, const EntryVal
     MovementRow m = existing ? *existing : newMovement(key, *t, e->tipoFunc, workingYear);
     applyEntry(m, *t, e->tipoFunc, v, workingYear);
     if (existing) {
-        company.exec(QStringLiteral("UPDATE RECMOVIM SET DESCRED = ?, TIPO = ?, CALCULO = ?, CAIXA = ?, SEGURO = ?, "
-                                    "IRS = ?, SINDICATO = ?, IRS_EXTRA = ?, TIPOFUNC = ?, ANO = ?, MAPCXADIAS = ?, "
-                                    "SUBALIM = ?, HORAS = ?, DIAS = ?, PERC = ?, QTD = ?, VALOR = ? "
-                                    "WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
-                     QVariantList{m.descred, m.tipo, m.calculo, m.caixa, m.seguro, m.irs, m.sindicato, m.irsExtra,
-                                  m.tipoFunc, m.ano, m.mapCxaDias, m.subAlim, m.horas, m.dias, m.perc, m.qtd, m.valor}
-                         + keyValues(key));
+        // A receipt run that processed it since the read above is not overwritten: its
+        // receipt paid what was stored then.
+        const int changed = company.exec(
+            QStringLiteral("UPDATE RECMOVIM SET DESCRED = ?, TIPO = ?, CALCULO = ?, CAIXA = ?, SEGURO = ?, "
+                           "IRS = ?, SINDICATO = ?, IRS_EXTRA = ?, TIPOFUNC = ?, ANO = ?, MAPCXADIAS = ?, "
+                           "SUBALIM = ?, HORAS = ?, DIAS = ?, PERC = ?, QTD = ?, VALOR = ? "
+                           "WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ? "
+                           "AND (PROCESSADO IS NULL OR PROCESSADO <> 'S')"),
+            QVariantList{m.descred, m.tipo, m.calculo, m.caixa, m.seguro, m.irs, m.sindicato, m.irsExtra, m.tipoFunc,
+                         m.ano, m.mapCxaDias, m.subAlim, m.horas, m.dias, m.perc, m.qtd, m.valor}
+                + keyValues(key));
+        if (changed == 0)
+            throw Error(kMsgNaoPodeAlterar);
     } else {
         insertMovement(company, m);
     }

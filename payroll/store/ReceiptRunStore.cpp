@@ -216,6 +216,170 @@ void ensureReceiptKey(Database &company)
 
 // ---------------------------------------------------------------- reading
 
+namespace {
+
+// A run's ranges: establishments, then employees.
+const QString kInRanges = QStringLiteral("ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ?");
+
+// The movements of the date that `which` (a condition on ESTABEL and CODIGO with its
+// values) chooses, in key order. With `lock` their rows stay locked until the transaction
+// ends (PostgreSQL; on SQLite the writer's lock keeps every other writer out already).
+void readMovements(Database &company, const QDate &date, const QString &which, const QList<int> &values, bool lock,
+                   std::vector<Movement> &out)
+{
+    const bool forUpdate = lock && !company.dialect().isSQLite();
+    const QString sql =
+        QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, TIPO, CAIXA, SEGURO, IRS, SINDICATO, HORAS, DIAS, VALOR, PERC, "
+                       "QTD, PROCESSADO, RECNRO, MAPCXADIAS, MAPCXAOBSERV, TIPOFUNC, IRS_EXTRA, VALEQUIP, ANO "
+                       "FROM RECMOVIM WHERE DATAPROC = ? AND %1 ORDER BY DATAPROC, ESTABEL, CODIGO, TRSNRO%2")
+            .arg(which, forUpdate ? QStringLiteral(" FOR UPDATE") : QString());
+    SharedFlags flags;
+    const auto take = [&](const auto &row) {
+        Movement m;
+        m.dataProc = date;
+        m.estabel = row.intValue(0);
+        m.codigo = row.intValue(1);
+        m.trsnro = row.intValue(2);
+        m.tipo = row.flag(3, flags);
+        m.caixa = row.flag(4, flags);
+        m.seguro = row.flag(5, flags);
+        m.irs = row.flag(6, flags);
+        m.sindicato = row.flag(7, flags);
+        m.horas = row.doubleValue(8);
+        m.dias = row.doubleValue(9);
+        // A stored value beyond the money type's range names its employee.
+        try {
+            m.valor = amountOf(row.doubleValue(10));
+            m.valequip = amountOf(row.doubleValue(19));
+        } catch (const Money::RangeError &e) {
+            throw e.within(employeeName(m.estabel, m.codigo));
+        }
+        m.perc = row.doubleValue(11);
+        m.qtd = row.doubleValue(12);
+        m.processado = row.flag(13, flags);
+        m.recnro = row.intValue(14);
+        m.mapcxaDias = row.intValue(15);
+        m.mapcxaObserv = row.text(16);
+        m.tipoFunc = row.flag(17, flags);
+        m.irsExtra = row.flag(18, flags);
+        m.ano = row.flag(20, flags);
+        out.push_back(std::move(m));
+    };
+    if (sqlite3 *h = sqliteHandle(company)) {
+        // The month's movements are the run's largest read: straight from the engine.
+        SqliteStatement q(h, sql);
+        q.bind(1, company.dialect().toDb(date).toString());
+        for (int i = 0; i < values.size(); ++i)
+            q.bind(2 + i, values.at(i));
+        const SqliteRow row{q};
+        while (q.next())
+            take(row);
+    } else if (pg_conn *h = pgHandle(company)) {
+        // One result for the whole month: Qt's driver fetches such a query a row a time.
+        PgStatement s(h, numberedPlaceholders(sql));
+        s.add(date.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+        for (int v : values)
+            s.add(v);
+        const PgResult result = s.query();
+        PgRow row{result};
+        for (row.row = 0; row.row < result.rows(); ++row.row)
+            take(row);
+    } else {
+        QVariantList bound{date};
+        for (int v : values)
+            bound << v;
+        QSqlQuery q = company.query(sql, bound);
+        const QtRow row{q};
+        while (q.next())
+            take(row);
+    }
+}
+
+// The receipts of the date within the ranges, open or closed, with the lines of the open ones.
+// The receipts of the date that `which` (a condition on m.ESTNRO and m.FUNCNRO with its
+// values) chooses, open or closed, with the lines of the open ones.
+void readReceipts(Database &company, const QDate &date, const QString &which, const QList<int> &values,
+                  std::deque<Receipt> &receipts)
+{
+    QVariantList dateAndRanges{date};
+    for (int v : values)
+        dateAndRanges << v;
+    std::map<int, Receipt *> byNumber;
+    {
+        QSqlQuery q = company.query(
+            QStringLiteral("SELECT RECNRO, ESTNRO, FUNCNRO, FECHADO, TIPOFUNC, MES, ANO, DIASUTEIS, BANCO, FORMAPAG "
+                           "FROM RECIBOMAS m WHERE m.DATA = ? AND %1 ORDER BY RECNRO")
+                .arg(which),
+            dateAndRanges);
+        while (q.next()) {
+            Receipt r;
+            r.recnro = q.value(0).toInt();
+            r.data = date;
+            r.estnro = q.value(1).toInt();
+            r.funcnro = q.value(2).toInt();
+            r.wasClosed = text(q, 3) == QLatin1String("S");
+            r.tipoFunc = text(q, 4);
+            r.mes = q.value(5).toInt();
+            r.ano = text(q, 6);
+            r.diasUteis = q.value(7).toInt();
+            r.banco = q.value(8).toInt();
+            r.formaPag = text(q, 9);
+            receipts.push_back(std::move(r));
+            byNumber[receipts.back().recnro] = &receipts.back();
+        }
+    }
+    {
+        // The lines of the open receipts.
+        QSqlQuery q = company.query(
+            QStringLiteral(
+                "SELECT d.RECNRO, d.TRSNRO, d.TIPO, d.ABONO, d.DESCONTO, d.CAIXA, d.IRS, d.SINDICATO, d.SEGURO, "
+                "d.DESCRED, d.DESIGNACAO, d.VALORBRUTO, d.CALCULO, d.AGRUPATRANS, d.QTD, d.UNIDADE, d.MAPCXADIAS, "
+                "d.MAPCXAOBSERV, d.VALOR_LIQUIDO, d.VALEQUIP, d.IRS_EXTRA, d.ANO, d.VALNSUJEITO "
+                "FROM RECIBODET d JOIN RECIBOMAS m ON m.RECNRO = d.RECNRO "
+                "WHERE m.DATA = ? AND %1 AND (m.FECHADO IS NULL OR m.FECHADO <> ?) ORDER BY d.RECNRO, d.TRSNRO")
+                .arg(which),
+            dateAndRanges + QVariantList{QStringLiteral("S")});
+        while (q.next()) {
+            const auto r = byNumber.find(q.value(0).toInt());
+            if (r == byNumber.end())
+                continue;
+            ReceiptLine l;
+            l.trsnro = q.value(1).toInt();
+            // A stored figure past the money's range names its receipt and line.
+            try {
+                l.tipo = text(q, 2);
+                l.abono = amountOf(q.value(3).toDouble());
+                l.desconto = amountOf(q.value(4).toDouble());
+                l.caixa = text(q, 5);
+                l.irs = text(q, 6);
+                l.sindicato = text(q, 7);
+                l.seguro = text(q, 8);
+                l.descred = text(q, 9);
+                l.designacao = text(q, 10);
+                if (!q.value(11).isNull())
+                    l.valorBruto = amountOf(q.value(11).toDouble());
+                l.calculo = q.value(12).toInt();
+                l.family = text(q, 13);
+                l.qtd = q.value(14).toDouble();
+                l.unidade = text(q, 15);
+                l.mapcxaDias = q.value(16).toInt();
+                l.mapcxaObserv = text(q, 17);
+                if (!q.value(18).isNull())
+                    l.valorLiquido = amountOf(q.value(18).toDouble());
+                l.valequip = amountOf(q.value(19).toDouble());
+                l.irsExtra = text(q, 20);
+                l.ano = text(q, 21);
+                l.valNSujeito = amountOf(q.value(22).toDouble());
+            } catch (const Money::RangeError &e) {
+                throw e.within(QStringLiteral("Recibo Nº %1, Transação %2").arg(q.value(0).toInt()).arg(l.trsnro));
+            }
+            r->second->lines.push_back(std::move(l));
+        }
+    }
+}
+
+} // namespace
+
 LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters &parameters)
 {
     LoadedRun run;
@@ -328,151 +492,46 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
             }
         }
     }
-    const QVariantList dateAndRanges = QVariantList{rq.date} + ranges;
-    {
-        const QString sql = QStringLiteral(
-            "SELECT ESTABEL, CODIGO, TRSNRO, TIPO, CAIXA, SEGURO, IRS, SINDICATO, HORAS, DIAS, VALOR, PERC, QTD, "
-            "PROCESSADO, RECNRO, MAPCXADIAS, MAPCXAOBSERV, TIPOFUNC, IRS_EXTRA, VALEQUIP, ANO FROM RECMOVIM "
-            "WHERE DATAPROC = ? AND ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ? "
-            "ORDER BY DATAPROC, ESTABEL, CODIGO, TRSNRO");
-        SharedFlags flags;
-        const auto take = [&](const auto &row) {
-            Movement m;
-            m.dataProc = rq.date;
-            m.estabel = row.intValue(0);
-            m.codigo = row.intValue(1);
-            m.trsnro = row.intValue(2);
-            m.tipo = row.flag(3, flags);
-            m.caixa = row.flag(4, flags);
-            m.seguro = row.flag(5, flags);
-            m.irs = row.flag(6, flags);
-            m.sindicato = row.flag(7, flags);
-            m.horas = row.doubleValue(8);
-            m.dias = row.doubleValue(9);
-            // A stored value beyond the money type's range names its employee.
-            try {
-                m.valor = amountOf(row.doubleValue(10));
-                m.valequip = amountOf(row.doubleValue(19));
-            } catch (const Money::RangeError &e) {
-                throw e.within(employeeName(m.estabel, m.codigo));
-            }
-            m.perc = row.doubleValue(11);
-            m.qtd = row.doubleValue(12);
-            m.processado = row.flag(13, flags);
-            m.recnro = row.intValue(14);
-            m.mapcxaDias = row.intValue(15);
-            m.mapcxaObserv = row.text(16);
-            m.tipoFunc = row.flag(17, flags);
-            m.irsExtra = row.flag(18, flags);
-            m.ano = row.flag(20, flags);
-            run.movements.push_back(std::move(m));
-        };
-        // Room for all of them at once: a Movement is large and moving them as the vector grows costs.
-        run.movements.reserve(static_cast<std::size_t>(
-            company
-                .scalar(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL BETWEEN ? AND ? "
-                                       "AND CODIGO BETWEEN ? AND ?"),
-                        dateAndRanges)
-                .toLongLong()));
-        if (sqlite3 *h = sqliteHandle(company)) {
-            // The month's movements are the run's largest read: straight from the engine.
-            SqliteStatement q(h, sql);
-            const QString date = company.dialect().toDb(rq.date).toString();
-            q.bind(1, date);
-            for (int i = 0; i < 4; ++i)
-                q.bind(2 + i, ranges.at(i).toInt());
-            const SqliteRow row{q};
-            while (q.next())
-                take(row);
-        } else if (pg_conn *h = pgHandle(company)) {
-            // One result for the whole month: Qt's driver fetches such a query a row a time.
-            PgStatement s(h, numberedPlaceholders(sql));
-            s.add(rq.date.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
-            for (int i = 0; i < 4; ++i)
-                s.add(ranges.at(i).toInt());
-            const PgResult result = s.query();
-            PgRow row{result};
-            for (row.row = 0; row.row < result.rows(); ++row.row)
-                take(row);
-        } else {
-            QSqlQuery q = company.query(sql, dateAndRanges);
-            const QtRow row{q};
-            while (q.next())
-                take(row);
-        }
-    }
-    std::map<int, Receipt *> byNumber;
-    {
-        QSqlQuery q = company.query(
-            QStringLiteral("SELECT RECNRO, ESTNRO, FUNCNRO, FECHADO, TIPOFUNC, MES, ANO, DIASUTEIS, BANCO, FORMAPAG "
-                           "FROM RECIBOMAS WHERE DATA = ? AND ESTNRO BETWEEN ? AND ? AND FUNCNRO BETWEEN ? AND ? "
-                           "ORDER BY RECNRO"),
-            dateAndRanges);
-        while (q.next()) {
-            Receipt r;
-            r.recnro = q.value(0).toInt();
-            r.data = rq.date;
-            r.estnro = q.value(1).toInt();
-            r.funcnro = q.value(2).toInt();
-            r.wasClosed = text(q, 3) == QLatin1String("S");
-            r.tipoFunc = text(q, 4);
-            r.mes = q.value(5).toInt();
-            r.ano = text(q, 6);
-            r.diasUteis = q.value(7).toInt();
-            r.banco = q.value(8).toInt();
-            r.formaPag = text(q, 9);
-            run.receipts.push_back(std::move(r));
-            byNumber[run.receipts.back().recnro] = &run.receipts.back();
-        }
-    }
-    {
-        // The lines of the open receipts.
-        QSqlQuery q = company.query(
-            QStringLiteral(
-                "SELECT d.RECNRO, d.TRSNRO, d.TIPO, d.ABONO, d.DESCONTO, d.CAIXA, d.IRS, d.SINDICATO, d.SEGURO, "
-                "d.DESCRED, d.DESIGNACAO, d.VALORBRUTO, d.CALCULO, d.AGRUPATRANS, d.QTD, d.UNIDADE, d.MAPCXADIAS, "
-                "d.MAPCXAOBSERV, d.VALOR_LIQUIDO, d.VALEQUIP, d.IRS_EXTRA, d.ANO, d.VALNSUJEITO "
-                "FROM RECIBODET d JOIN RECIBOMAS m ON m.RECNRO = d.RECNRO "
-                "WHERE m.DATA = ? AND m.ESTNRO BETWEEN ? AND ? AND m.FUNCNRO BETWEEN ? AND ? "
-                "AND (m.FECHADO IS NULL OR m.FECHADO <> ?) ORDER BY d.RECNRO, d.TRSNRO"),
-            dateAndRanges + QVariantList{QStringLiteral("S")});
-        while (q.next()) {
-            const auto r = byNumber.find(q.value(0).toInt());
-            if (r == byNumber.end())
-                continue;
-            ReceiptLine l;
-            l.trsnro = q.value(1).toInt();
-            // A stored figure past the money's range names its receipt and line.
-            try {
-                l.tipo = text(q, 2);
-                l.abono = amountOf(q.value(3).toDouble());
-                l.desconto = amountOf(q.value(4).toDouble());
-                l.caixa = text(q, 5);
-                l.irs = text(q, 6);
-                l.sindicato = text(q, 7);
-                l.seguro = text(q, 8);
-                l.descred = text(q, 9);
-                l.designacao = text(q, 10);
-                if (!q.value(11).isNull())
-                    l.valorBruto = amountOf(q.value(11).toDouble());
-                l.calculo = q.value(12).toInt();
-                l.family = text(q, 13);
-                l.qtd = q.value(14).toDouble();
-                l.unidade = text(q, 15);
-                l.mapcxaDias = q.value(16).toInt();
-                l.mapcxaObserv = text(q, 17);
-                if (!q.value(18).isNull())
-                    l.valorLiquido = amountOf(q.value(18).toDouble());
-                l.valequip = amountOf(q.value(19).toDouble());
-                l.irsExtra = text(q, 20);
-                l.ano = text(q, 21);
-                l.valNSujeito = amountOf(q.value(22).toDouble());
-            } catch (const Money::RangeError &e) {
-                throw e.within(QStringLiteral("Recibo Nº %1, Transação %2").arg(q.value(0).toInt()).arg(l.trsnro));
-            }
-            r->second->lines.push_back(std::move(l));
-        }
-    }
+    const QList<int> bounds{rq.estabelFrom, rq.estabelTo, rq.codigoFrom, rq.codigoTo};
+    // Room for all of them at once: a Movement is large and moving them as the vector grows costs.
+    run.movements.reserve(static_cast<std::size_t>(
+        company
+            .scalar(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE DATAPROC = ? AND ") + kInRanges,
+                    QVariantList{rq.date} + ranges)
+            .toLongLong()));
+    readMovements(company, rq.date, kInRanges, bounds, false, run.movements);
+    readReceipts(company, rq.date, QStringLiteral("m.ESTNRO BETWEEN ? AND ? AND m.FUNCNRO BETWEEN ? AND ?"), bounds,
+                 run.receipts);
+    return run;
+}
+
+std::vector<Movement> lockBatchMovements(Database &company, const RunRequest &rq, EmployeeKey first, EmployeeKey last)
+{
+    // PostgreSQL: the table's writers' mode first, so that an import holding the movements'
+    // table lock is waited for here and not met half-way through the batch's own updates.
+    if (!company.dialect().isSQLite())
+        company.exec(QStringLiteral("LOCK TABLE RECMOVIM IN ROW EXCLUSIVE MODE"));
+    // On the batch's own stretch of the movements' key, from its first employee to its last.
+    std::vector<Movement> now;
+    if (first.first == last.first)
+        readMovements(company, rq.date, QStringLiteral("ESTABEL = ? AND CODIGO BETWEEN ? AND ?"),
+                      {first.first, first.second, last.second}, true, now);
+    else
+        readMovements(company, rq.date,
+                      kInRanges + QStringLiteral(" AND (ESTABEL > ? OR CODIGO >= ?) AND (ESTABEL < ? OR CODIGO <= ?)"),
+                      QList<int>{first.first, last.first, rq.codigoFrom, rq.codigoTo}
+                          + QList<int>{first.first, first.second, last.first, last.second},
+                      true, now);
+    return now;
+}
+
+EmployeeRun reloadEmployee(Database &company, const RunRequest &rq, EmployeeKey who)
+{
+    EmployeeRun run;
+    readMovements(company, rq.date, QStringLiteral("ESTABEL = ? AND CODIGO = ?"), {who.first, who.second}, true,
+                  run.movements);
+    readReceipts(company, rq.date, QStringLiteral("m.ESTNRO = ? AND m.FUNCNRO = ?"), {who.first, who.second},
+                 run.receipts);
     return run;
 }
 
@@ -514,12 +573,7 @@ QString placeholders(int n)
     return marks.join(QStringLiteral(", "));
 }
 
-[[noreturn]] void receiptGone(const Receipt &r)
-{
-    throw Error(
-        QStringLiteral("O recibo %1 foi fechado ou anulado noutro posto durante o processamento; processe de novo.")
-            .arg(r.recnro));
-}
+[[noreturn]] void receiptGone(const Receipt &r) { throw Error(receiptGoneMessage(r.recnro)); }
 
 // Through QSqlQuery: the way that works with any driver.
 class QtRunWriter : public RunWriter

@@ -53,6 +53,23 @@ struct LoadedRun
 };
 LoadedRun loadRun(Database &company, const RunRequest &request, const YearParameters &parameters);
 
+// Inside a batch's write transaction: the movements of the date, within the request's
+// ranges, of the employees from `first` to `last` (in establishment, employee order) as
+// stored now. The batch's writer has taken the receipts' write lock already, which on SQLite
+// keeps every writer out until the batch commits; on PostgreSQL these rows are locked here
+// for the same time.
+std::vector<Movement> lockBatchMovements(Database &company, const RunRequest &request, EmployeeKey first,
+                                         EmployeeKey last);
+
+// One employee's movements and receipts of the date as stored now (the movements locked as
+// above), for a receipt computed again inside the batch.
+struct EmployeeRun
+{
+    std::vector<Movement> movements;
+    std::deque<Receipt> receipts;
+};
+EmployeeRun reloadEmployee(Database &company, const RunRequest &request, EmployeeKey who);
+
 // Writes the receipts of a run a batch at a time: the batch's transaction, the write lock
 // of the receipts and the highest number under it, then each receipt whole.
 class RunWriter

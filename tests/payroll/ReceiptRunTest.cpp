@@ -1,6 +1,7 @@
 // The receipt run on a company database, on the backend under test.
 #include "payroll/jobs/ReceiptRun.h"
 #include "data/BulkSql.h"
+#include "payroll/store/MovementsStore.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "tests/payroll/PayrollCompany.h"
@@ -9,7 +10,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -64,6 +67,65 @@ protected:
         }
         return rows;
     }
+    // A run during which a colleague works on a second connection in a thread: once the run
+    // has read and computed the month, before its first batch; the run goes on when the
+    // colleague calls `goOn` or ends. Throws what the colleague's work threw.
+    RunReport runWhileAColleague(const std::function<void(zz::Database &, const std::function<void()> &goOn)> &work,
+                                 int batch = 1)
+    {
+        QSemaphore mayGoOn;
+        QString failure;
+        std::thread colleague;
+        RunObserver o;
+        o.phaseStarted = [&](RunPhase p, int) {
+            if (p != RunPhase::Totals || colleague.joinable())
+                return;
+            colleague = std::thread([&] {
+                bool released = false;
+                const auto goOn = [&] {
+                    released = true;
+                    mayGoOn.release();
+                };
+                try {
+                    auto other = c.inst.company();
+                    work(*other, goOn);
+                } catch (const zz::Error &e) {
+                    failure = e.message();
+                }
+                if (!released)
+                    mayGoOn.release();
+            });
+            EXPECT_TRUE(mayGoOn.tryAcquire(1, 60000));
+        };
+        const RunReport r = runReceipts(db, request(batch), o);
+        colleague.join();
+        if (!failure.isEmpty())
+            throw zz::Error(failure);
+        return r;
+    }
+    static MovementKey overtime(int codigo) { return MovementKey{PayrollCompany::kDate, 1, codigo, 30}; }
+    static EntryValues overtimeHours(double horas)
+    {
+        EntryValues v;
+        v.horas = horas;
+        v.perc = 150;
+        return v;
+    }
+    // The overtime line paid to an employee, and what its hours at 150 % of 1000 a month come to.
+    double overtimePaid(int codigo)
+    {
+        return db
+            .scalar(QStringLiteral("SELECT d.VALORBRUTO FROM RECIBODET d JOIN RECIBOMAS m ON m.RECNRO = d.RECNRO "
+                                   "WHERE m.FUNCNRO = ? AND d.TRSNRO = 30"),
+                    {codigo})
+            .toDouble();
+    }
+    static double overtimeOf(double horas)
+    {
+        const double hourly = std::round(1000.0 * 12 / 2080 * 10000) / 10000;
+        return std::round(horas * hourly * 1.5 * 100) / 100;
+    }
+
     QVariantList receipt(int funcnro, const QString &columns)
     {
         QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM RECIBOMAS WHERE FUNCNRO = ?").arg(columns), {funcnro});
@@ -623,6 +685,125 @@ TEST_F(ReceiptRunTest, ARunThatMeetsAnotherWorkstationsReceiptsSaysSoAndWritesNo
         << secondFailure.toStdString();
     EXPECT_EQ(snapshot(), single);
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBOMAS")), 4);
+}
+
+TEST_F(ReceiptRunTest, MovementsChangedWhileTheRunComputesArePaidAsStoredAndNamed)
+{
+    // Four employees with a base salary and 2 h of overtime at 150 %.
+    for (int e = 1; e <= 4; ++e) {
+        c.addEmployee(1, e, 1000, 10);
+        c.addMovement(1, e, 1, 0, 0, 0);
+        c.addMovement(1, e, 30, 2, 0, 0, 150);
+    }
+    // Between the run's read and its first batch a colleague saves 4 h on employee 1's
+    // overtime and deletes employee 4's; a clock import adds 2 h to employee 3's and commits
+    // only while the run's first batch waits for it.
+    const RunReport r = runWhileAColleague([](zz::Database &other, const std::function<void()> &goOn) {
+        storeEntry(other, overtime(1), overtimeHours(4), PayrollCompany::kYear);
+        deleteMovement(other, overtime(4));
+        zz::Transaction tx(other);
+        lockMovements(other);
+        MovementWriter(other).add(overtime(3), 2, 0, 0);
+        goOn();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        tx.commit();
+    });
+
+    EXPECT_EQ(r.receiptsCreated, 4);
+    EXPECT_EQ(r.receiptsClosed, 4);
+    EXPECT_TRUE(r.unfinished.empty());
+    // Every movement marked processed holds exactly what its receipt line paid.
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE PROCESSADO = 'S'")), 7);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM m JOIN RECIBODET d ON d.RECNRO = m.RECNRO "
+                                     "AND d.TRSNRO = m.TRSNRO WHERE m.PROCESSADO = 'S' AND m.TRSNRO = 30 "
+                                     "AND d.QTD = m.HORAS")),
+              3);
+    EXPECT_DOUBLE_EQ(overtimePaid(1), overtimeOf(4));
+    EXPECT_DOUBLE_EQ(overtimePaid(2), overtimeOf(2));
+    EXPECT_DOUBLE_EQ(overtimePaid(3), overtimeOf(4));
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBODET d JOIN RECIBOMAS m ON m.RECNRO = d.RECNRO "
+                                     "WHERE m.FUNCNRO = 4")),
+              1);
+    EXPECT_DOUBLE_EQ(receipt(4, QStringLiteral("VALBRUTO")).value(0).toDouble(), 1000);
+    // The clerk is told which receipts were computed again.
+    QList<int> named;
+    for (const Unfinished &w : r.warnings) {
+        EXPECT_TRUE(w.reason.startsWith(QStringLiteral("Movimentos alterados noutro posto"))) << w.reason.toStdString();
+        named << w.codigo;
+    }
+    EXPECT_EQ(named, (QList<int>{1, 3, 4}));
+}
+
+TEST_F(ReceiptRunTest, AnOpenReceiptWhoseMovementIsSavedWhileTheRunComputesIsPaidAsSaved)
+{
+    // A receipt left open by an earlier run (its regime was missing), then 2 h of overtime.
+    c.addEmployee(1, 1, 1000, 10, 77);
+    c.addMovement(1, 1, 1, 0, 0, 0);
+    run();
+    ASSERT_EQ(receipt(1, QStringLiteral("FECHADO")).value(0).toString(), QStringLiteral("N"));
+    db.exec(QStringLiteral("UPDATE FUNC SET CXAPREV = 1 WHERE CODIGO = 1"));
+    c.addMovement(1, 1, 30, 2, 0, 0, 150);
+
+    const RunReport r = runWhileAColleague([](zz::Database &other, const std::function<void()> &) {
+        storeEntry(other, overtime(1), overtimeHours(3.5), PayrollCompany::kYear);
+    });
+    EXPECT_EQ(r.receiptsCreated, 0);
+    EXPECT_EQ(receipt(1, QStringLiteral("RECNRO, FECHADO")), (QVariantList{1, QStringLiteral("S")}));
+    EXPECT_DOUBLE_EQ(overtimePaid(1), overtimeOf(3.5));
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE TRSNRO = 30 AND HORAS = 3.5 "
+                                     "AND PROCESSADO = 'S' AND RECNRO = 1")),
+              1);
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_EQ(r.warnings[0].recnro, 1);
+    // Once processed, the colleague's next save is refused.
+    auto other = c.inst.company();
+    try {
+        storeEntry(*other, overtime(1), overtimeHours(5), PayrollCompany::kYear);
+        ADD_FAILURE() << "a processed movement was changed";
+    } catch (const zz::Error &e) {
+        EXPECT_EQ(e.message(), kMsgNaoPodeAlterar);
+    }
+}
+
+TEST_F(ReceiptRunTest, AMovementSaveThatMeetsABatchInProgressIsRefusedOrPaid)
+{
+    for (int e = 1; e <= 2; ++e) {
+        c.addEmployee(1, e, 1000, 10);
+        c.addMovement(1, e, 1, 0, 0, 0);
+        c.addMovement(1, e, 30, 2, 0, 0, 150);
+    }
+    // A colleague saves 5 h on employee 2's overtime while the batch that pays it holds its rows:
+    // the save read the movement open and writes after the batch commits.
+    std::thread colleague;
+    QString saved;
+    RunObserver o;
+    o.batchHeld = [&](int done) {
+        if (done != 1)
+            return;
+        colleague = std::thread([&] {
+            try {
+                auto other = c.inst.company();
+                storeEntry(*other, overtime(2), overtimeHours(5), PayrollCompany::kYear);
+                saved = QStringLiteral("done");
+            } catch (const zz::Error &e) {
+                saved = e.message();
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    };
+    const RunReport r = runReceipts(db, request(1), o);
+    colleague.join();
+
+    EXPECT_EQ(r.receiptsClosed, 2);
+    // Either the save was refused and the 2 h paid are what is stored, or it went in and is paid.
+    const double horas =
+        db.scalar(QStringLiteral("SELECT HORAS FROM RECMOVIM WHERE CODIGO = 2 AND TRSNRO = 30")).toDouble();
+    if (saved == QStringLiteral("done"))
+        EXPECT_DOUBLE_EQ(horas, 5);
+    else
+        EXPECT_DOUBLE_EQ(horas, 2) << saved.toStdString();
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE PROCESSADO = 'S'")), 4);
+    EXPECT_DOUBLE_EQ(overtimePaid(2), overtimeOf(horas));
 }
 
 TEST(ReceiptRunHandles, TheRunReachesTheConnectionsOwnHandle)
