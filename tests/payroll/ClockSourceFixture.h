@@ -73,7 +73,7 @@ public:
     }
     ~ClockSourceFile()
     {
-        QSqlDatabase::removeDatabase(m_conn);
+        close();
         QDir().rmdir(file);
         QFile::remove(file);
     }
@@ -103,6 +103,8 @@ public:
             q.addBindValue(v);
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }
+    // Lets go of the file, so that it can be replaced: no other caller may touch a file SQLite holds.
+    void close() { QSqlDatabase::removeDatabase(m_conn); }
     // What changes when the file is written (read by stat: the file is open in this process).
     QByteArray digest() const { return fileStamp(file); }
 

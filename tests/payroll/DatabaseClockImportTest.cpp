@@ -290,8 +290,9 @@ TEST_F(DatabaseClock, AnUnreachableDataSourceWritesNothing)
 {
     src.add(1, day, {60});
     EXPECT_THROW(ClockSource(QStringLiteral("NaoExiste")), zz::Error);
-    QFile::remove(src.file);
-    QDir().mkdir(src.file); // the file is now a folder: the driver cannot open it
+    src.close();
+    ASSERT_TRUE(QFile::remove(src.file));
+    ASSERT_TRUE(QDir().mkdir(src.file)); // the file is now a folder: the driver cannot open it
     try {
         ClockSource source(QStringLiteral("RelPonto"));
         importDatabaseClock(s.db(), source, request());

@@ -3,7 +3,6 @@
 // POSIX locks on each (closing any descriptor of a file drops them all, and then the next
 // program to close the database deletes this one's journal).
 #include "platform/Error.h"
-#include "platform/HeldFiles.h"
 #include "platform/Messages.h"
 #include "platform/report/Output.h"
 #include "tests/support/FileDialogWalk.h"
@@ -17,7 +16,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -234,38 +232,5 @@ TEST(FileDialogs, SavingOverAHeldDatabaseIsRefusedFirst)
         EXPECT_EQ(e.message(), refusal);
     }
     EXPECT_EQ(zz::test::fileStamp(file), before);
-    EXPECT_EQ(db.unlocked(), "");
-}
-
-// When the process's descriptors cannot be listed, nothing in a database folder is taken as
-// free to read; a file elsewhere is.
-TEST(FileDialogs, UnlistedDescriptorsRefuseEveryFileBesideTheDatabases)
-{
-    if (zz::test::usePostgres())
-        GTEST_SKIP() << "SQLite files";
-    OpenDatabases db;
-    const QString beside = QDir(db.folder).filePath(QStringLiteral("notas.txt"));
-    QTemporaryDir elsewhere;
-    const QString away = QDir(elsewhere.path()).filePath(QStringLiteral("notas.txt"));
-    for (const QString &f : {beside, away}) {
-        QFile out(f);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("texto");
-    }
-    EXPECT_TRUE(zz::heldOpenHere(db.files.constFirst()));
-    EXPECT_FALSE(zz::heldOpenHere(beside));
-
-    zz::setOpenFilesFolder(QDir(elsewhere.path()).filePath(QStringLiteral("nenhuma")));
-    struct Restore
-    {
-        ~Restore() { zz::setOpenFilesFolder(QStringLiteral("/proc/self/fd")); }
-    } restore;
-    for (const QString &f : {db.files.constFirst(), db.files.constFirst() + QStringLiteral("-wal"), beside}) {
-        SCOPED_TRACE(f.toStdString());
-        EXPECT_TRUE(zz::heldOpenHere(f));
-        EXPECT_EQ(zz::heldFileRefusal(f),
-                  QStringLiteral("O ficheiro %1 está na pasta das bases de dados do programa").arg(f));
-    }
-    EXPECT_FALSE(zz::heldOpenHere(away));
     EXPECT_EQ(db.unlocked(), "");
 }

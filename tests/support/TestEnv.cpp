@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zz::test {
 
@@ -35,6 +36,22 @@ QByteArray fileStamp(const QString &path)
         .arg(st.st_ctim.tv_sec)
         .arg(st.st_ctim.tv_nsec)
         .toLatin1();
+}
+
+QSet<quint64> lockedInodes()
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return {};
+    QSet<quint64> out;
+    const QByteArray pid = QByteArray::number(::getpid());
+    // "1: POSIX  ADVISORY  READ 4242 fd:01:1234 128 128"; "1: -> POSIX ..." waits.
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() >= 6 && f.at(1) == "POSIX" && f.at(4) == pid)
+            out.insert(f.at(5).split(':').value(2).toULongLong());
+    }
+    return out;
 }
 
 namespace {

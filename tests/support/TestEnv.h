@@ -4,6 +4,7 @@
 #include "install/Installer.h"
 #include "platform/Aliases.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -58,6 +59,9 @@ private:
 // it. Nothing is opened: a descriptor of a database file closed beside SQLite's own would drop
 // the process's locks on it. Empty when the file is missing.
 QByteArray fileStamp(const QString &path);
+
+// The inodes on which this process holds a POSIX lock, as the kernel lists them (/proc/locks).
+QSet<quint64> lockedInodes();
 
 // Sets an environment variable for one scope and restores it.
 class ScopedEnv
