@@ -481,6 +481,11 @@ TEST(FileDialogs, ThePreviewPrintsThroughTheProgramsDialog)
         if (shown.isVisible())
             shown.reject();
     });
+    // Whatever else comes up in its place is closed, so that the test ends.
+    QTimer::singleShot(30000, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
     preview.show();
     print->trigger();
     EXPECT_TRUE(programs);
