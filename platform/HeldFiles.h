@@ -4,16 +4,15 @@
 
 namespace zz {
 
-// Whether this process holds the file open already: a database SQLite has open, or its -wal,
-// -shm or -journal. On Linux, closing any descriptor of a file drops every POSIX lock the
-// process holds on it, SQLite's included; so a file the clerk picks (an import, a picture, a
-// document) is never opened beside SQLite's own descriptor. When the process's descriptors
-// cannot be listed, every file in a database folder (platform/Aliases.h) counts as held.
+// Whether SQLite holds the file open in this process: a database, its -wal, -shm or journal,
+// by any name of the file itself (a link to it, another mount of its folder). On Linux, closing
+// any descriptor of a file drops every POSIX lock the process holds on it, SQLite's included;
+// the process's guard (platform/guard/OpenGuard.h) refuses such a file to every other caller,
+// and this says so in words for the clerk before anything tries.
 bool heldOpenHere(const QString &path);
 
 // Why such a file is not taken, for a message that names the file itself; empty when it may be
-// read: "é uma base de dados que o programa tem aberta", or "está na pasta das bases de dados
-// do programa" when the descriptors cannot be listed.
+// read: "é uma base de dados que o programa tem aberta".
 QString heldFileReason(const QString &path);
 // The same naming the file: "O ficheiro X é uma base de dados que o programa tem aberta".
 QString heldFileRefusal(const QString &path);
@@ -21,9 +20,5 @@ QString heldFileRefusal(const QString &path);
 // Throws zz::Error with heldFileRefusal(path) when the process holds the file:
 // "O ficheiro X é uma base de dados que o programa tem aberta: escolha outro ficheiro."
 void refuseHeldFile(const QString &path);
-
-// Where the process's descriptors are listed ("/proc/self/fd"); tests name a folder that cannot
-// be read.
-void setOpenFilesFolder(const QString &folder);
 
 } // namespace zz
