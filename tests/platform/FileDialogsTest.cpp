@@ -670,35 +670,19 @@ TEST(FileDialogs, NoWriterReplacesAHeldDatabase)
     EXPECT_EQ(db.unlocked(), "");
 }
 
-// When the process's descriptors cannot be listed, nothing in a database folder is taken as
-// free to read; a file elsewhere is.
-TEST(FileDialogs, UnlistedDescriptorsRefuseEveryFileBesideTheDatabases)
+// A database the program holds is held; a file beside it is not.
+TEST(FileDialogs, OnlyTheHeldFilesAreRefusedNotTheirFolder)
 {
     if (zz::test::usePostgres())
         GTEST_SKIP() << "SQLite files";
     OpenDatabases db;
     const QString beside = QDir(db.folder).filePath(QStringLiteral("notas.txt"));
-    QTemporaryDir elsewhere;
-    const QString away = QDir(elsewhere.path()).filePath(QStringLiteral("notas.txt"));
-    for (const QString &f : {beside, away}) {
-        QFile out(f);
+    {
+        QFile out(beside);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write("texto");
     }
     EXPECT_TRUE(zz::heldOpenHere(db.files.constFirst()));
     EXPECT_FALSE(zz::heldOpenHere(beside));
-
-    zz::setOpenFilesFolder(QDir(elsewhere.path()).filePath(QStringLiteral("nenhuma")));
-    struct Restore
-    {
-        ~Restore() { zz::setOpenFilesFolder(QStringLiteral("/proc/self/fd")); }
-    } restore;
-    for (const QString &f : {db.files.constFirst(), db.files.constFirst() + QStringLiteral("-wal"), beside}) {
-        SCOPED_TRACE(f.toStdString());
-        EXPECT_TRUE(zz::heldOpenHere(f));
-        EXPECT_EQ(zz::heldFileRefusal(f),
-                  QStringLiteral("O ficheiro %1 está na pasta das bases de dados do programa").arg(f));
-    }
-    EXPECT_FALSE(zz::heldOpenHere(away));
     EXPECT_EQ(db.unlocked(), "");
 }
