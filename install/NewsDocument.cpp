@@ -1,10 +1,10 @@
 #include "install/NewsDocument.h"
 
 #include "platform/Error.h"
+#include "platform/OutputFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace zz {
 
@@ -55,7 +55,7 @@ void writeNewsDocument(const QString &path, const QString &title, const QStringL
            + QByteArray::number(xref) + "\n%%EOF\n";
 
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
+    OutputFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size() || !f.commit())
         throw Error(QStringLiteral("Não foi possível escrever %1").arg(path));
 }

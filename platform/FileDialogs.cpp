@@ -4,9 +4,9 @@
 #include "platform/Format.h"
 #include "platform/HeldFiles.h"
 #include "platform/Messages.h"
+#include "platform/PlatformLog.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -17,14 +17,12 @@
 #include <QFileSystemModel>
 #include <QHash>
 #include <QIdentityProxyModel>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMimeDatabase>
-#include <QMouseEvent>
 #include <QMutex>
 #include <QPointer>
-#include <QPrintDialog>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
@@ -144,6 +142,9 @@ bool refusedAsHeld(const QStringList &paths)
     return false;
 }
 
+// Wildcards: a file dialog's patterns, not a name the clerk could find the file by again.
+bool hasWildcards(const QString &name) { return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')); }
+
 // The program's own dialog: a file the program holds open is refused before the dialog lets it
 // go, so that nothing (the question to replace it, the window's reading) ever opens it.
 class ProgramFileDialog : public QFileDialog
@@ -159,35 +160,26 @@ public:
 
     void accept() override
     {
-        if (!refusedAsHeld(selectedFiles()))
+        const QStringList chosen = selectedFiles();
+        if (acceptMode() == AcceptSave && !chosen.isEmpty()
+            && hasWildcards(QFileInfo(chosen.constFirst()).fileName())) {
+            // Named as typed, before the type's suffix was added.
+            const auto *typed = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            Messages::error(QStringLiteral("O nome %1 não serve para um ficheiro: * e ? servem para procurar "
+                                           "ficheiros e não podem fazer parte do nome. Escreva outro nome.")
+                                .arg(typed ? typed->text() : QFileInfo(chosen.constFirst()).fileName()));
+            return;
+        }
+        if (!refusedAsHeld(chosen))
             QFileDialog::accept();
     }
 };
 
-// Whether `event` on `widget` of a dialog Qt built itself would take the marked files: Enter,
-// its accept button let go, a double click in its lists.
-bool takesTheFiles(QWidget &widget, const QEvent &event)
+// The suffix a filter such as "PDF (*.pdf)" gives a name typed without one; none for "(*)".
+QString suffixOf(const QString &filter)
 {
-    switch (event.type()) {
-    case QEvent::KeyPress: {
-        const int key = static_cast<const QKeyEvent &>(event).key();
-        return key == Qt::Key_Return || key == Qt::Key_Enter;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto *button = qobject_cast<QAbstractButton *>(&widget);
-        auto *box = button ? qobject_cast<QDialogButtonBox *>(button->parentWidget()) : nullptr;
-        return box && box->buttonRole(button) == QDialogButtonBox::AcceptRole
-               && button->rect().contains(static_cast<const QMouseEvent &>(event).position().toPoint());
-    }
-    case QEvent::MouseButtonDblClick: {
-        // A file in the list, not a place of the side bar.
-        const QWidget *list = widget.parentWidget();
-        return qobject_cast<const QAbstractItemView *>(list)
-               && (list->objectName() == QLatin1String("listView") || list->objectName() == QLatin1String("treeView"));
-    }
-    default:
-        return false;
-    }
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    return pattern.match(filter).captured(1);
 }
 
 // The file the print dialog would print to, as its own check opens it (to see whether it may be
@@ -205,18 +197,9 @@ QStringList printToFileNames(const QPrintDialog &dialog)
     return out;
 }
 
-// Whether `event` lets go the print dialog's "..." button, which opens a file dialog with the
-// typed file already chosen: Qt's own dialog, which tells that file's type before it is shown.
-bool browsesForTheFile(QWidget &widget, const QEvent &event)
-{
-    return event.type() == QEvent::MouseButtonRelease && widget.objectName() == QLatin1String("fileBrowser")
-           && widget.rect().contains(static_cast<const QMouseEvent &>(event).position().toPoint());
-}
-
-// Catches the file dialogs Qt builds itself (the print dialog's choice of a file): as they are
-// shown, to list as the program's do; as they would take a file the program holds, to refuse it.
-// The print dialog too: its printing to a file opens the named file to check it before it lets
-// the name go.
+// Lists the file dialogs Qt builds itself (the print dialog's choice of a file) as the
+// program's own: types and icons by name, sizes and dates in Portuguese. They take whatever
+// name is typed: the print dialog refuses a held one when it is accepted.
 class EveryFileDialog : public QObject
 {
 public:
@@ -224,21 +207,10 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show) {
+        if (event->type() == QEvent::Show)
             if (auto *dialog = qobject_cast<QFileDialog *>(watched))
                 useProgramFileList(*dialog);
-            return false;
-        }
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget || !widget->isWidgetType())
-            return false;
-        if (auto *print = qobject_cast<QPrintDialog *>(widget->window()))
-            return (takesTheFiles(*widget, *event) || browsesForTheFile(*widget, *event))
-                   && refusedAsHeld(printToFileNames(*print));
-        auto *dialog = qobject_cast<QFileDialog *>(widget->window());
-        if (!dialog || dynamic_cast<ProgramFileDialog *>(dialog) || !takesTheFiles(*widget, *event))
-            return false;
-        return refusedAsHeld(dialog->selectedFiles());
+        return false;
     }
 };
 
@@ -288,11 +260,55 @@ QString saveFileName(QWidget *parent, const QString &caption, const QString &pat
     dialog.selectFile(proposed.fileName());
     if (chosenFilter && !chosenFilter->isEmpty())
         dialog.selectNameFilter(*chosenFilter);
+    // A name typed without a suffix takes the chosen type's before Qt asks whether to replace
+    // it: the question names the file that will be written.
+    dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString &filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     if (chosenFilter)
         *chosenFilter = dialog.selectedNameFilter();
     return dialog.selectedFiles().constFirst();
+}
+
+PrintDialog::PrintDialog(QPrinter *printer, QWidget *parent) : QPrintDialog(printer, parent)
+{
+    // Qt checks the output file in a slot of its buttons' accepted(), before accept(), and that
+    // check opens it: the program's comes first, then Qt's as before.
+    bool rerouted = false;
+    for (QDialogButtonBox *buttons : findChildren<QDialogButtonBox *>()) {
+        if (!QObject::disconnect(buttons, SIGNAL(accepted()), this, SLOT(_q_checkFields())))
+            continue;
+        rerouted = true;
+        connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+            if (!refusesTheFile())
+                QMetaObject::invokeMethod(this, "_q_checkFields");
+        });
+    }
+    if (!rerouted)
+        qCWarning(zzPlatform) << "print dialog: Qt's check of the output file could not be put after the program's";
+    // The file box's completer lists folders with a file model of its own.
+    if (const auto *name = findChild<QLineEdit *>(QStringLiteral("filename")); name && name->completer())
+        if (auto *files = qobject_cast<QFileSystemModel *>(name->completer()->model()))
+            files->setIconProvider(&nameOnlyIcons());
+}
+
+void PrintDialog::accept()
+{
+    if (!refusesTheFile())
+        QPrintDialog::accept();
+}
+
+bool PrintDialog::refusesTheFile() const
+{
+    if (!refusedAsHeld(printToFileNames(*this)))
+        return false;
+    if (auto *name = findChild<QLineEdit *>(QStringLiteral("filename"))) {
+        name->setFocus();
+        name->selectAll();
+    }
+    return true;
 }
 
 } // namespace zz::files

@@ -7,6 +7,7 @@
 // No dialog opens a file it lists: types and icons are told by the name alone, since closing
 // any descriptor of a database drops SQLite's locks on it (platform/HeldFiles.h).
 
+#include <QPrintDialog>
 #include <QString>
 
 class QFileDialog;
@@ -35,5 +36,22 @@ QString openFileName(QWidget *parent, const QString &caption, const QString &fol
 // program holds open is refused before the question to replace it.
 QString saveFileName(QWidget *parent, const QString &caption, const QString &path, const QString &filter,
                      QString *chosenFilter = nullptr);
+
+// The print dialog of both programs, every place that prints through one. Printing to a file
+// the program holds open is refused with the program's message before Qt looks at the file (its
+// own check opens it for appending, then asks to overwrite it), whichever way the dialog is
+// accepted: its button clicked, its mnemonic, Space, Enter. The dialog stays open for another
+// name. The file box's completion list tells types and icons by name, as the file dialogs do.
+class PrintDialog : public QPrintDialog
+{
+public:
+    explicit PrintDialog(QPrinter *printer, QWidget *parent = nullptr);
+
+    void accept() override;
+
+private:
+    // Refuses the output file when the program holds it, saying so; true when refused.
+    bool refusesTheFile() const;
+};
 
 } // namespace zz::files

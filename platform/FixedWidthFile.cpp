@@ -2,12 +2,12 @@
 
 #include "platform/Error.h"
 #include "platform/Money.h"
+#include "platform/OutputFile.h"
 #include "platform/SystemError.h"
 #include "platform/Windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -226,9 +226,8 @@ FixedWidthFile::FixedWidthFile(const QString &path) : m_path(path)
 {
     if (path.trimmed().isEmpty())
         throw Error(QStringLiteral("O caminho do ficheiro não está definido"));
-    m_file = std::make_unique<QSaveFile>(path);
-    // Never write straight over the target: a failure must leave the old file whole.
-    m_file->setDirectWriteFallback(false);
+    // Put in place only when whole, and never over a database the program holds.
+    m_file = std::make_unique<OutputFile>(path);
     if (!m_file->open(QIODevice::WriteOnly)) {
         const QString folder = QFileInfo(path).absolutePath();
         throw Error(QStringLiteral("Não foi possível criar o ficheiro %1: %2")

@@ -61,6 +61,7 @@ fi
 # static library's symbols resolve only in the program, so a missing link would not show.
 edges=$(git ls-files --cached --others --exclude-standard -- '*CMakeLists.txt' | grep -vE '^(tests|bench)/' |
   while read -r f; do [ -f "$f" ] && sed 's/#.*//' "$f"; done | tr '\n' ' ' |
+  sed -E 's/"?\$<LINK_LIBRARY:[A-Za-z_]+,([A-Za-z0-9_]+)>"?/\1/g' |
   grep -oE '\b(zz_add_library|target_link_libraries)[[:space:]]*\([^)]*\)' |
   sed -E 's/^[a-z_]+[[:space:]]*\(//; s/\)$//' |
   awk '{ for (i = 2; i <= NF; ++i) if ($i ~ /^(zz_[A-Za-z0-9_]+|Qt6::[A-Za-z]+)$/ && $i != $1) print $1, $i }')
@@ -114,6 +115,16 @@ for list in zz_platform_core zz_platform_ui; do
     [ "${f%.cpp}" != "$f" ] && echo "F platform/${f%.cpp}.h $list"
   done
 done >"${TMPDIR:-/tmp}/zz-layers-owners.$$"
+# A library declared with its files named (the open guard): each file is that library's.
+git ls-files --cached --others --exclude-standard -- '*CMakeLists.txt' | grep -vE '^(tests|bench)/' | while read -r f; do
+  [ -f "$f" ] || continue
+  sed 's/#.*//' "$f" | tr '\n' ' ' |
+    grep -oE '\badd_library[[:space:]]*\([[:space:]]*[A-Za-z0-9_]+[[:space:]]+(SHARED|STATIC|OBJECT)[[:space:]][^)$]*\)' |
+    sed -E 's/^add_library[[:space:]]*\([[:space:]]*//; s/\)$//' |
+    while read -r lib kind files; do
+      for src in $files; do echo "F $(dirname "$f")/$src $lib"; done
+    done
+done >>"${TMPDIR:-/tmp}/zz-layers-owners.$$"
 includes=$(echo "$sources" | while read -r f; do [ -f "$f" ] && echo "$f"; done | tr '\n' '\0' |
   xargs -0 grep -nHE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[^"]+"' | sed -E 's/^([^:]+:[0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]+"([^"]+)".*/N \1 \2/')
 found=$({

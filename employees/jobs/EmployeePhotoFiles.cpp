@@ -3,6 +3,7 @@
 #include "employees/store/EmployeePhotoFilesStore.h"
 #include "platform/Error.h"
 #include "platform/HeldFiles.h"
+#include "platform/OutputFile.h"
 #include "platform/SystemError.h"
 #include "shell/core/PhotoFiles.h"
 #include "shell/store/EmployeePhotoStore.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QSaveFile>
 
 namespace zz::employees {
 
@@ -38,7 +38,7 @@ QString targetFor(const QString &pathFoto, const QString &name)
 // The bytes become the file at the target only when all of them are written.
 void writeWhole(const QString &target, const QByteArray &bytes)
 {
-    QSaveFile out(target);
+    OutputFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
         throw Error(QStringLiteral("Não foi possível gravar a fotografia %1 : %2").arg(target, fileErrorText(out)));
 }

@@ -4,13 +4,13 @@
 #include "employees/store/SalaryChangeStore.h"
 #include "platform/Error.h"
 #include "platform/Mail.h"
+#include "platform/OutputFile.h"
 #include "platform/Paths.h"
 #include "platform/SystemError.h"
 #include "platform/Windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <vector>
 
@@ -58,7 +58,7 @@ std::optional<SalaryNotice> prepareSalaryNotice(const QString &util, const QDate
     const QString logPath = mapSystemPath(kSalaryNoticeLog);
     if (QFileInfo::exists(logPath)) {
         const QStringList log = salaryNoticeLog(util, now, sel);
-        QSaveFile out(logPath);
+        OutputFile out(logPath);
         qsizetype bad = -1;
         const QByteArray bytes = Windows1252::encode(log.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), &bad);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())

@@ -2,17 +2,17 @@
 
 #include "data/Database.h"
 #include "payments/store/TransferHashStore.h"
+#include "platform/Error.h"
 #include "platform/FileModes.h"
+#include "platform/OutputFile.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/SystemError.h"
 #include "platform/XmlBytes.h"
 
 #include <QCryptographicHash>
-#include <QFile>
-#include <QTemporaryFile>
 
-#include <cstdio>
+#include <optional>
 
 namespace zz::payments {
 
@@ -317,33 +317,39 @@ SepaResult writeSepaMessage(Database &db, const SepaRequest &rq, const Progress 
         return res;
     }
 
-    QTemporaryFile tmp(rq.folder + QStringLiteral("/.") + res.fileName + QStringLiteral(".XXXXXX"));
-    if (!tmp.open()) {
-        res.error = QStringLiteral("Não foi possível criar o ficheiro %1: %2").arg(res.path, fileErrorText(tmp));
+    // Written beside its name and put there with the transaction's rows (never over a database
+    // the program holds).
+    std::optional<OutputFile> out;
+    try {
+        out.emplace(res.path);
+    } catch (const Error &e) {
+        res.error = e.message();
+        return res;
+    }
+    if (!out->open(QIODevice::WriteOnly)) {
+        res.error = QStringLiteral("Não foi possível criar o ficheiro %1: %2").arg(res.path, fileErrorText(*out));
         return res;
     }
     const QString number = QString::number(res.number);
     {
-        MessageWriter x(tmp);
+        MessageWriter x(*out);
         x.groupHeader(number, rq.created, lines.size(), establishment, rq.initiatorId);
         x.paymentHead(number, rq.dataValor.toString(QStringLiteral("yyyy-MM-dd")), establishment, *bank);
         for (const SepaLine &l : lines)
             x.creditTransfer(endToEndId(lr.year, lr.month, lr.estabel, l.funcNro), l);
-        if (!x.finish() || !tmp.flush()) {
-            res.error = QStringLiteral("Erro ao escrever o ficheiro %1: %2").arg(res.path, fileErrorText(tmp));
+        if (!x.finish() || !out->flush()) {
+            res.error = QStringLiteral("Erro ao escrever o ficheiro %1: %2").arg(res.path, fileErrorText(*out));
             return res;
         }
         res.digest = x.digest();
     }
-    tmp.close();
     res.transactions = static_cast<int>(lines.size());
     insertTransferHash(db, res.fileName, lr.dataProc, res.digest);
     bookSepaMessage(db, lr.banco, lr.dataProc, rq.util);
-    if (std::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(res.path).constData()) != 0) {
+    if (!out->commit()) {
         res.error = QStringLiteral("Não foi possível gravar o ficheiro %1").arg(res.path);
         return res;
     }
-    tmp.setAutoRemove(false);
     t.commit();
     return res;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/HeldFiles.h"
+#include "platform/OutputFile.h"
 #include "platform/report/Fonts.h"
 #include "platform/spreadsheet/XlsxFile.h"
 
@@ -12,7 +13,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <map>
@@ -42,9 +42,7 @@ int alignFlags(const TextStyle &s)
 
 void writeFile(const QString &path, const QByteArray &data)
 {
-    // Never in place of a database the program has open.
-    refuseHeldFile(path);
-    QSaveFile file(path);
+    OutputFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
         throw Error(QStringLiteral("Não foi possível gravar o ficheiro %1").arg(path));
 }
@@ -115,8 +113,7 @@ void paintPage(QPainter &painter, const Page &page, double d)
 
 void writePdf(const PageModel &model, const QString &path)
 {
-    refuseHeldFile(path);
-    QSaveFile file(path);
+    OutputFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Não foi possível gravar o ficheiro %1").arg(path));
     {
@@ -386,8 +383,6 @@ void writeXlsx(const PageModel &model, const QString &path)
 
 void exportFile(const PageModel &model, const QString &path)
 {
-    // A database the program holds is named as such, whatever its suffix.
-    refuseHeldFile(path);
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("pdf"))
         writePdf(model, path);
@@ -397,8 +392,11 @@ void exportFile(const PageModel &model, const QString &path)
         writeText(model, path);
     else if (suffix == QLatin1String("xlsx"))
         writeXlsx(model, path);
-    else
+    else {
+        // A database the program holds is named as such, not as a file of an unknown type.
+        refuseHeldFile(path);
         throw Error(QStringLiteral("Formato de ficheiro desconhecido: %1").arg(path));
+    }
 }
 
 } // namespace zz::report

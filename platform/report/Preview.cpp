@@ -4,12 +4,13 @@
 #include "platform/FileDialogs.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
+#include "platform/PlatformLog.h"
 #include "platform/report/Output.h"
 #include "platform/report/Print.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintPreviewWidget>
@@ -50,6 +51,16 @@ PreviewDialog::PreviewDialog(PageModel model, QPrinter *printer, QWidget *parent
             Messages::error(e.message());
         }
     });
+    // The tool bar's print goes through the program's print dialog, which refuses to print onto a
+    // database the program holds.
+    for (QAction *action : findChildren<QAction *>()) {
+        if (action->text() != QCoreApplication::translate("QPrintPreviewDialog", "Print"))
+            continue;
+        if (QObject::disconnect(action, SIGNAL(triggered(bool)), this, SLOT(_q_print())))
+            connect(action, &QAction::triggered, this, [this] { printThroughDialog(); });
+        else
+            qCWarning(zzPlatform) << "preview: its print action could not be given the program's print dialog";
+    }
     if (auto *bar = findChild<QToolBar *>()) {
         bar->addSeparator();
         QAction *save =
@@ -73,6 +84,15 @@ void PreviewDialog::showEvent(QShowEvent *event)
     }
 }
 
+void PreviewDialog::printThroughDialog()
+{
+    files::PrintDialog dialog(printer(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    previewWidget()->print();
+    accept();
+}
+
 void PreviewDialog::saveAs()
 {
     const QString pdf = QStringLiteral("PDF (*.pdf)");
@@ -85,15 +105,11 @@ void PreviewDialog::saveAs()
     // name folders.
     QString name = m_model.title;
     name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
-    QString path = files::saveFileName(this, QStringLiteral("Guardar como"), QDir(rootFolder()).filePath(name),
-                                       QStringList{pdf, html, text, xlsx}.join(QStringLiteral(";;")), &chosen);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty()) {
-        const qsizetype star = chosen.indexOf(QLatin1String("*."));
-        path += chosen.mid(star + 1, chosen.size() - star - 2);
-    }
-    saveTo(path);
+    const QString path = files::saveFileName(this, QStringLiteral("Guardar como"), QDir(rootFolder()).filePath(name),
+                                             QStringList{pdf, html, text, xlsx}.join(QStringLiteral(";;")), &chosen);
+    // The dialog gave a name typed without a suffix the chosen type's.
+    if (!path.isEmpty())
+        saveTo(path);
 }
 
 bool PreviewDialog::saveTo(const QString &path)

@@ -32,6 +32,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Prints after the program's print dialog (platform/FileDialogs.h), as the tool bar's print.
+    void printThroughDialog();
+
     PageModel m_model;
     bool m_saved = false;
 };

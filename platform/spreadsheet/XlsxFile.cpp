@@ -1,21 +1,15 @@
 #include "platform/spreadsheet/XlsxFile.h"
 
 #include "platform/Error.h"
-#include "platform/HeldFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <filesystem>
-#include <system_error>
-
 namespace zz::spreadsheet {
 
-XlsxFile::XlsxFile(const QString &path) : m_path(path)
+XlsxFile::XlsxFile(const QString &path) : m_path(path), m_target(path)
 {
-    // Never in place of a database the program has open.
-    refuseHeldFile(path);
     const QFileInfo info(path);
     QTemporaryFile reserve(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName()
                            + QStringLiteral("-XXXXXX.xlsx"));
@@ -80,12 +74,15 @@ void XlsxFile::commit()
         QFile::remove(m_temp);
         check(closed);
     }
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_path).constData(), ec);
-    if (ec) {
-        QFile::remove(m_temp);
+    // The workbook library writes to a name of its own; the bytes go to the target as every
+    // file the program writes.
+    QFile written(m_temp);
+    const bool read = written.open(QIODevice::ReadOnly);
+    const QByteArray bytes = read ? written.readAll() : QByteArray();
+    written.close();
+    QFile::remove(m_temp);
+    if (!read || !m_target.open(QIODevice::WriteOnly) || m_target.write(bytes) != bytes.size() || !m_target.commit())
         throw Error(QStringLiteral("Não foi possível gravar o ficheiro %1").arg(m_path));
-    }
 }
 
 } // namespace zz::spreadsheet

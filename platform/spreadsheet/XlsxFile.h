@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/OutputFile.h"
+
 #include <QString>
 
 #include <xlsxwriter.h>
@@ -27,6 +29,7 @@ public:
 
 private:
     QString m_path;
+    OutputFile m_target;
     QString m_temp;
     lxw_workbook *m_workbook = nullptr;
 };

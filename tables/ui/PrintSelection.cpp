@@ -2,6 +2,7 @@
 
 #include "data/Session.h"
 #include "platform/Error.h"
+#include "platform/FileDialogs.h"
 #include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/report/Print.h"
@@ -12,7 +13,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -89,7 +89,7 @@ void PrintSelectionForm::print()
         return;
     QPrinter printer(QPrinter::HighResolution);
     if (m_ui.choosePrinter->isChecked()) {
-        QPrintDialog dialog(&printer, this);
+        files::PrintDialog dialog(&printer, this);
         if (dialog.exec() != QDialog::Accepted)
             return;
     }

@@ -281,7 +281,8 @@ TEST(ReportOutput, PreviewSavesAsInTheInstallationFolder)
     dialog.saveAs();
     poll.stop();
     EXPECT_EQ(folder, QDir(root.path()).absolutePath());
-    EXPECT_EQ(proposed, QStringList{QDir(root.path()).filePath(QStringLiteral("Recibos 12-2026"))});
+    // With the chosen type's suffix: the file that would be written.
+    EXPECT_EQ(proposed, QStringList{QDir(root.path()).filePath(QStringLiteral("Recibos 12-2026.pdf"))});
     EXPECT_FALSE(dialog.delivered());
     EXPECT_TRUE(rec.shown.isEmpty());
 }

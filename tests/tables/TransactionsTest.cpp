@@ -1,6 +1,8 @@
+#include "platform/FileDialogs.h"
 #include "shell/core/CommandRegistry.h"
 #include "tables/core/ReservedCodes.h"
 #include "tables/core/TransCodes.h"
+#include "tables/ui/PrintSelection.h"
 #include "tables/ui/RefTableForm.h"
 #include "tables/ui/RefTableReport.h"
 #include "tables/ui/RefTableRules.h"
@@ -9,7 +11,9 @@
 #include "tests/tables/TablesFixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -364,6 +368,33 @@ TEST(Transactions, ListingPrintsCodesInWords)
         EXPECT_FALSE(texts.contains(c.text)) << c.text.toStdString();
     for (const CodeText &c : calculationTypes())
         EXPECT_FALSE(texts.contains(c.text)) << c.text.toStdString();
+    zz::DTTABELAS().TRANS.close();
+}
+
+// The print choice's "Seleccionar a Impressora" shows the program's print dialog, the one that
+// refuses to print onto a database the program holds.
+TEST(Transactions, ThePrintChoiceChoosesThePrinterInTheProgramsDialog)
+{
+    TablesSession s;
+    zz::DTTABELAS().TRANS.open();
+    RefTableReport report(transactionsMember());
+    PrintSelectionForm form(transactionsMember(), &report, &report);
+    ASSERT_TRUE(form.controls().choosePrinter->isChecked());
+    bool shown = false, programs = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (!dialog || shown)
+            return;
+        shown = true;
+        programs = dynamic_cast<zz::files::PrintDialog *>(dialog) != nullptr;
+        dialog->reject();
+    });
+    poll.start(20);
+    form.controls().printNow->click();
+    poll.stop();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(programs);
     zz::DTTABELAS().TRANS.close();
 }
 
