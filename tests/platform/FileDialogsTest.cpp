@@ -43,22 +43,6 @@ quint64 inode(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
 }
 
-// The inodes on which this process holds a POSIX lock, as the kernel lists them.
-QSet<quint64> lockedHere()
-{
-    QFile locks(QStringLiteral("/proc/locks"));
-    EXPECT_TRUE(locks.open(QIODevice::ReadOnly));
-    QSet<quint64> out;
-    const QByteArray pid = QByteArray::number(::getpid());
-    // "1: POSIX  ADVISORY  READ 4242 fd:01:1234 128 128"; "1: -> POSIX ..." waits.
-    for (const QByteArray &line : locks.readAll().split('\n')) {
-        const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() >= 6 && f.at(1) == "POSIX" && f.at(4) == pid)
-            out.insert(f.at(5).split(':').value(2).toULongLong());
-    }
-    return out;
-}
-
 // The three databases open as the program opens them, each written once: each file and its
 // -shm locked by this process.
 struct OpenDatabases
@@ -76,7 +60,7 @@ struct OpenDatabases
     // Every database file and -shm that is not locked by this process.
     std::string unlocked() const
     {
-        const QSet<quint64> locked = lockedHere();
+        const QSet<quint64> locked = zz::test::lockedInodes();
         QStringList out;
         for (const QString &file : files)
             for (const QString &f : {file, file + QStringLiteral("-shm")})
