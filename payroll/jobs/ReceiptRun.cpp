@@ -32,27 +32,39 @@ struct ComputedAgain
     std::unique_ptr<ReceiptEngine> engine;
 };
 
-// Each receipt of a batch, under the batch's lock, against its movements as stored now. A
-// movement another run processed since means the month is being processed elsewhere: the
-// batch is not written. A movement changed or deleted since (a clock import, a colleague's
-// entry) gets its receipt computed again from what is stored now, inside this transaction,
-// so what the batch marks processed is what it pays. Returns, for each receipt, what to
-// write in its place (nullptr: nothing).
+auto movementKey(const Movement &m) { return std::tie(m.estabel, m.codigo, m.trsnro); }
+
+// The movement of `rows` (in key order) with that key, or their end.
+std::vector<Movement>::const_iterator findMovement(const std::vector<Movement> &rows, int estabel, int codigo,
+                                                   int trsnro)
+{
+    const auto key = std::make_tuple(estabel, codigo, trsnro);
+    const auto n = std::lower_bound(rows.begin(), rows.end(), key,
+                                    [](const Movement &a, const auto &k) { return movementKey(a) < k; });
+    return n != rows.end() && movementKey(*n) == key ? n : rows.end();
+}
+
+// Each receipt of a batch, under the batch's lock, against its employee's movements as stored
+// now (`asRead`: the run's movements as it read them, in key order). A movement another run
+// processed since means the month is being processed elsewhere: the batch is not written. A
+// movement changed, deleted or added since (a clock import, a colleague's entry) gets its
+// receipt computed again from what is stored now, inside this transaction, so what the batch
+// marks processed is what it pays, and a receipt that closes leaves none of his movements
+// out. Returns, for each receipt, what to write in its place (nullptr: nothing).
 std::vector<Receipt *> confirmBatch(Database &company, const RunRequest &rq, const ReferenceData &ref,
-                                    const RunSettings &settings, const std::vector<Receipt *> &batch,
+                                    const RunSettings &settings, const std::vector<Movement> &asRead,
+                                    const std::vector<Receipt *> &batch,
                                     std::vector<std::unique_ptr<ComputedAgain>> &again, RunReport &report,
                                     const RunObserver &observer)
 {
     const std::vector<Movement> now = lockBatchMovements(company, rq, {batch.front()->estnro, batch.front()->funcnro},
                                                          {batch.back()->estnro, batch.back()->funcnro});
-    const auto key = [](const Movement &m) { return std::tie(m.estabel, m.codigo, m.trsnro); };
     std::vector<Receipt *> written = batch;
     for (Receipt *&r : written) {
         bool changed = false;
         for (const Movement *m : r->movements) {
-            const auto n = std::lower_bound(now.begin(), now.end(), key(*m),
-                                            [&](const Movement &a, const auto &k) { return key(a) < k; });
-            if (n == now.end() || key(*n) != key(*m)) {
+            const auto n = findMovement(now, m->estabel, m->codigo, m->trsnro);
+            if (n == now.end()) {
                 changed = true;
                 continue;
             }
@@ -60,6 +72,13 @@ std::vector<Receipt *> confirmBatch(Database &company, const RunRequest &rq, con
                 throw Error(r->isNew ? kAnotherRun : receiptGoneMessage(r->recnro));
             changed = changed || !m->figuresAsRead(*n);
         }
+        // A movement of his the run never read.
+        for (auto n = std::lower_bound(now.begin(), now.end(), EmployeeKey{r->estnro, r->funcnro},
+                                       [](const Movement &a, const EmployeeKey &k) {
+                                           return EmployeeKey{a.estabel, a.codigo} < k;
+                                       });
+             !changed && n != now.end() && n->estabel == r->estnro && n->codigo == r->funcnro; ++n)
+            changed = findMovement(asRead, n->estabel, n->codigo, n->trsnro) == asRead.end();
         if (!changed)
             continue;
 
@@ -159,7 +178,8 @@ RunReport runReceipts(Database &company, const RunRequest &rq, const RunObserver
         };
         try {
             writer->begin();
-            written = confirmBatch(company, rq, loaded.ref, settings, read, again, report, observer);
+            written =
+                confirmBatch(company, rq, loaded.ref, settings, engine.movements(), read, again, report, observer);
             if (observer.batchHeld)
                 observer.batchHeld(static_cast<int>(i));
             for (Receipt *r : written)

@@ -765,6 +765,32 @@ TEST_F(ReceiptRunTest, AnOpenReceiptWhoseMovementIsSavedWhileTheRunComputesIsPai
     }
 }
 
+TEST_F(ReceiptRunTest, AMovementAddedWhileTheRunComputesIsPaidByTheReceiptThatCloses)
+{
+    // Two employees with a base salary; employee 1 has 2 h of overtime too.
+    for (int e = 1; e <= 2; ++e) {
+        c.addEmployee(1, e, 1000, 10);
+        c.addMovement(1, e, 1, 0, 0, 0);
+    }
+    c.addMovement(1, 1, 30, 2, 0, 0, 150);
+    // Between the run's read and its batch a colleague enters 3 h of overtime for employee 2,
+    // a movement the run never read.
+    const RunReport r = runWhileAColleague([](zz::Database &other, const std::function<void()> &) {
+        storeEntry(other, overtime(2), overtimeHours(3), PayrollCompany::kYear);
+    });
+
+    EXPECT_EQ(r.receiptsClosed, 2);
+    // The receipt that closes pays it, and it is marked processed with that receipt.
+    EXPECT_DOUBLE_EQ(overtimePaid(2), overtimeOf(3));
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM m JOIN RECIBOMAS r ON r.RECNRO = m.RECNRO "
+                                     "WHERE m.CODIGO = 2 AND m.TRSNRO = 30 AND m.PROCESSADO = 'S' "
+                                     "AND r.FUNCNRO = 2")),
+              1);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE COALESCE(PROCESSADO, 'N') <> 'S'")), 0);
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_EQ(r.warnings[0].codigo, 2);
+}
+
 TEST_F(ReceiptRunTest, AMovementSaveThatMeetsABatchInProgressIsRefusedOrPaid)
 {
     for (int e = 1; e <= 2; ++e) {
