@@ -402,6 +402,14 @@ bool deleteMovement(Database &company, const MovementKey &key)
         return false;
     if (m->processed())
         throw Error(kMsgNaoPodeEliminar);
+    // A receipt run that processed it since the read above keeps it (PostgreSQL reads it
+    // unlocked): its receipt paid it.
+    const int deleted = company.exec(
+        QStringLiteral("DELETE FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ? "
+                       "AND (PROCESSADO IS NULL OR PROCESSADO <> 'S')"),
+        keyValues(key));
+    if (deleted == 0 && readMovement(company, key))
+        throw Error(kMsgNaoPodeEliminar);
     // What the client's clock did to it goes too: a movement written again is taken as new.
     if (company.dialect().tableExists(company, kClockRecordTable))
         company.exec(QStringLiteral("DELETE FROM %1 WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?")
@@ -409,9 +417,6 @@ bool deleteMovement(Database &company, const MovementKey &key)
                      keyValues(key));
     company.exec(
         QStringLiteral("DELETE FROM RECMOVIMDET WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
-        keyValues(key));
-    company.exec(
-        QStringLiteral("DELETE FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
         keyValues(key));
     tx.commit();
     return true;

@@ -832,6 +832,41 @@ TEST_F(ReceiptRunTest, AMovementSaveThatMeetsABatchInProgressIsRefusedOrPaid)
     EXPECT_DOUBLE_EQ(overtimePaid(2), overtimeOf(horas));
 }
 
+TEST_F(ReceiptRunTest, AMovementDeleteThatMeetsABatchInProgressIsRefused)
+{
+    for (int e = 1; e <= 2; ++e) {
+        c.addEmployee(1, e, 1000, 10);
+        c.addMovement(1, e, 1, 0, 0, 0);
+        c.addMovement(1, e, 30, 2, 0, 0, 150);
+    }
+    // A colleague deletes employee 2's overtime while the batch that pays it holds its rows:
+    // the delete read the movement open and would remove it after the batch commits.
+    std::thread colleague;
+    QString refused;
+    RunObserver o;
+    o.batchHeld = [&](int done) {
+        if (done != 1)
+            return;
+        colleague = std::thread([&] {
+            try {
+                auto other = c.inst.company();
+                deleteMovement(*other, overtime(2));
+            } catch (const zz::Error &e) {
+                refused = e.message();
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    };
+    const RunReport r = runReceipts(db, request(1), o);
+    colleague.join();
+
+    EXPECT_EQ(r.receiptsClosed, 2);
+    EXPECT_EQ(refused, kMsgNaoPodeEliminar);
+    // The movement the receipt paid stays, processed.
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE PROCESSADO = 'S'")), 4);
+    EXPECT_DOUBLE_EQ(overtimePaid(2), overtimeOf(2));
+}
+
 TEST(ReceiptRunHandles, TheRunReachesTheConnectionsOwnHandle)
 {
     // Without it the run falls back to QSqlQuery: correct, but many times slower.
