@@ -414,7 +414,10 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
 AutoReport deleteManualMovements(Database &company, const QDate &date)
 {
     AutoReport report;
-    zz::Transaction tx(company, zz::Transaction::ForWrite);
+    zz::Transaction tx(company);
+    // Under the movements' lock: a receipt run's batch paying some of them is waited for, so
+    // that no movement it processes loses its day rows or clock records here.
+    lockMovements(company);
     report.deleted = deleteManualMovementRows(company, date, company.dialect().tableExists(company, kClockRecordTable));
     tx.commit();
     return report;

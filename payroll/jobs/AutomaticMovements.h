@@ -41,7 +41,8 @@ AutoReport runAutomaticMovements(Database &company, const AutoRequest &request);
 AutoReport annulMovements(Database &company, const AutoRequest &request, bool deleteAutomatic);
 
 // Eliminar: every manual movement of the date not processed nor on a receipt, of every
-// establishment and employee, with its day rows.
+// establishment and employee, with its day rows. The movements held at another workstation
+// past a few seconds: zz::Error kMsgMovimentosNoutroPosto, nothing deleted.
 AutoReport deleteManualMovements(Database &company, const QDate &date);
 
 } // namespace zz::payroll

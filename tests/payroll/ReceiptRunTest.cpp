@@ -1,6 +1,7 @@
 // The receipt run on a company database, on the backend under test.
 #include "payroll/jobs/ReceiptRun.h"
 #include "data/BulkSql.h"
+#include "payroll/jobs/AutomaticMovements.h"
 #include "payroll/store/MovementsStore.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
@@ -865,6 +866,44 @@ TEST_F(ReceiptRunTest, AMovementDeleteThatMeetsABatchInProgressIsRefused)
     // The movement the receipt paid stays, processed.
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE PROCESSADO = 'S'")), 4);
     EXPECT_DOUBLE_EQ(overtimePaid(2), overtimeOf(2));
+}
+
+TEST_F(ReceiptRunTest, DeletingTheManualMovementsBesideABatchInProgressKeepsWhatItPaysWhole)
+{
+    for (int e = 1; e <= 2; ++e) {
+        c.addEmployee(1, e, 1000, 10);
+        c.addMovement(1, e, 1, 0, 0, 0);
+        c.addMovement(1, e, 30, 2, 0, 0, 150);
+    }
+    const int calculo =
+        db.scalar(QStringLiteral("SELECT CALCULO FROM RECMOVIM WHERE CODIGO = 2 AND TRSNRO = 30")).toInt();
+    ASSERT_TRUE(writeDay(db, overtime(2), 3, QStringLiteral("Horas"), calculo, 2));
+    // A colleague deletes the date's manual movements not processed while the batch that
+    // pays employee 2's overtime holds its rows.
+    std::thread colleague;
+    QString failure;
+    RunObserver o;
+    o.batchHeld = [&](int done) {
+        if (done != 1)
+            return;
+        colleague = std::thread([&] {
+            try {
+                auto other = c.inst.company();
+                deleteManualMovements(*other, PayrollCompany::kDate);
+            } catch (const zz::Error &e) {
+                failure = e.message();
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    };
+    const RunReport r = runReceipts(db, request(1), o);
+    colleague.join();
+
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(r.receiptsClosed, 2);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE PROCESSADO = 'S'")), 4);
+    // The paid movement keeps its day row.
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIMDET WHERE CODIGO = 2 AND TRSNRO = 30")), 1);
 }
 
 TEST(ReceiptRunHandles, TheRunReachesTheConnectionsOwnHandle)
