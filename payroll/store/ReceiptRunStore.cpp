@@ -295,7 +295,6 @@ void readMovements(Database &company, const QDate &date, const QString &which, c
     }
 }
 
-// The receipts of the date within the ranges, open or closed, with the lines of the open ones.
 // The receipts of the date that `which` (a condition on m.ESTNRO and m.FUNCNRO with its
 // values) chooses, open or closed, with the lines of the open ones.
 void readReceipts(Database &company, const QDate &date, const QString &which, const QList<int> &values,
