@@ -83,11 +83,11 @@ struct Held
 
 static pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
 static struct Held g_held[kMaxHeld];
-static int g_used;     // records in g_held[0, g_used)
+static int g_used;     // records in g_held[0, g_used); changed under the lock, read without it too
 static int g_reserved; // SQLite opens under way, each with a record kept for it
-static int g_count;    // g_used, read without the lock: nothing held, nothing to check
 
-static int anything_held(void) { return __atomic_load_n(&g_count, __ATOMIC_ACQUIRE) > 0; }
+// Read without the lock: nothing held, nothing to check.
+static int anything_held(void) { return __atomic_load_n(&g_used, __ATOMIC_ACQUIRE) > 0; }
 
 static int is_held(dev_t dev, ino_t ino)
 {
@@ -122,7 +122,7 @@ static int sqlite_open(const char *path, int flags, int mode)
         g_held[g_used].fd = fd;
         g_held[g_used].dev = st.st_dev;
         g_held[g_used].ino = st.st_ino;
-        __atomic_store_n(&g_count, ++g_used, __ATOMIC_RELEASE);
+        __atomic_store_n(&g_used, g_used + 1, __ATOMIC_RELEASE);
     }
     pthread_mutex_unlock(&g_lock);
     errno = why;
@@ -139,7 +139,7 @@ static int sqlite_close(int fd)
     for (int i = 0; i < g_used; ++i) {
         if (g_held[i].fd == fd) {
             g_held[i] = g_held[g_used - 1];
-            __atomic_store_n(&g_count, --g_used, __ATOMIC_RELEASE);
+            __atomic_store_n(&g_used, g_used - 1, __ATOMIC_RELEASE);
             break;
         }
     }

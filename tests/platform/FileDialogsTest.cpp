@@ -10,6 +10,7 @@
 #include "platform/report/Output.h"
 #include "platform/report/Preview.h"
 #include "tests/support/FileDialogWalk.h"
+#include "tests/support/OpenDatabases.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAbstractButton>
@@ -24,7 +25,6 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -34,50 +34,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-quint64 inode(const QString &path)
-{
-    struct stat st
-    {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
-}
-
-// The three databases open as the program opens them, each written once: each file and its
-// -shm locked by this process.
-struct OpenDatabases
-{
-    OpenDatabases()
-    {
-        company->exec(QStringLiteral("UPDATE UTILIZADORES SET LOGGERAL = LOGGERAL"));
-        company->exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET DESIGNACAO = DESIGNACAO"));
-        general->exec(QStringLiteral("UPDATE EMPRESAS SET NOME = NOME"));
-        const zz::AliasesFile aliases = inst.aliases();
-        for (const QString &alias : {zz::kGeneralAlias, zz::kStandardAlias, zz::kDemoCompanyAlias})
-            files << aliases.target(alias).sqliteFile;
-        folder = QFileInfo(files.constFirst()).absolutePath();
-    }
-    // Every database file and -shm that is not locked by this process.
-    std::string unlocked() const
-    {
-        const QSet<quint64> locked = zz::test::lockedInodes();
-        QStringList out;
-        for (const QString &file : files)
-            for (const QString &f : {file, file + QStringLiteral("-shm")})
-                if (!locked.contains(inode(f)))
-                    out << f;
-        return out.join(QLatin1Char(' ')).toStdString();
-    }
-
-    zz::test::Installation inst;
-    zz::test::ScopedEnv root{"VELQUARISEN_ROOT", inst.root().toUtf8()};
-    std::unique_ptr<zz::Database> general = inst.general();
-    std::unique_ptr<zz::Database> company = inst.company();
-    QStringList files;
-    QString folder;
-};
-
-} // namespace
+using zz::test::OpenDatabases;
 
 TEST(FileDialogs, LookingThroughTheDatabasesFolderKeepsEveryLock)
 {
@@ -248,10 +205,10 @@ bool typeFolderIntoFileBox(QLineEdit &name, const QString &folder)
 // and closing that would drop SQLite's locks.
 QByteArray heldBytes(const QString &path)
 {
-    const quint64 wanted = inode(path);
+    const quint64 wanted = zz::test::inodeOf(path);
     QDir fds(QStringLiteral("/proc/self/fd"));
     for (const QString &fd : fds.entryList(QDir::System | QDir::Files)) {
-        if (inode(fds.filePath(fd)) != wanted)
+        if (zz::test::inodeOf(fds.filePath(fd)) != wanted)
             continue;
         const int handle = fd.toInt();
         struct stat st

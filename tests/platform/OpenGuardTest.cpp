@@ -3,6 +3,7 @@
 // Linux closing any descriptor of a file drops every POSIX lock the process holds on it, and a
 // colleague's program then takes itself for the last one and deletes this one's journal.
 #include "platform/HeldFiles.h"
+#include "tests/support/OpenDatabases.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -44,13 +45,6 @@ namespace {
 
 QByteArray name(const QString &path) { return QFile::encodeName(path); }
 
-quint64 inode(const QString &path)
-{
-    struct stat st
-    {};
-    return ::stat(name(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
-}
-
 // A plain SQLite connection of the test's own, on `file`.
 class Connection
 {
@@ -80,20 +74,12 @@ private:
 // A demo-like Dados/ held as the program holds it: the company's database open as the programs
 // open it (WAL; the general and standard databases attached, each written once), and a clock
 // database in rollback-journal mode in the middle of a write, so that its journal is open too.
-struct HeldDados
+struct HeldDados : zz::test::OpenDatabases
 {
     HeldDados()
     {
-        company->exec(QStringLiteral("UPDATE UTILIZADORES SET LOGGERAL = LOGGERAL"));
-        company->exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET DESIGNACAO = DESIGNACAO"));
-        general->exec(QStringLiteral("UPDATE EMPRESAS SET NOME = NOME"));
-        const zz::AliasesFile aliases = inst.aliases();
-        for (const QString &alias : {zz::kGeneralAlias, zz::kStandardAlias, zz::kDemoCompanyAlias}) {
-            const QString file = aliases.target(alias).sqliteFile;
+        for (const QString &file : std::as_const(files))
             held << file << file + QStringLiteral("-wal") << file + QStringLiteral("-shm");
-            locked << file << file + QStringLiteral("-shm");
-        }
-        folder = QFileInfo(held.constFirst()).absolutePath();
         const QString clockFile = QDir(folder).filePath(QStringLiteral("RELOGIO.db"));
         clock = std::make_unique<Connection>(clockFile);
         clock->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
@@ -107,16 +93,6 @@ struct HeldDados
     }
     ~HeldDados() { clock->exec(QStringLiteral("ROLLBACK")); }
 
-    // Every file SQLite locks that this process no longer holds a lock on.
-    std::string unlocked() const
-    {
-        const QSet<quint64> now = zz::test::lockedInodes();
-        QStringList out;
-        for (const QString &f : locked)
-            if (!now.contains(inode(f)))
-                out << f;
-        return out.join(QLatin1Char(' ')).toStdString();
-    }
     QMap<QString, QByteArray> stamps() const
     {
         QMap<QString, QByteArray> out;
@@ -125,14 +101,8 @@ struct HeldDados
         return out;
     }
 
-    zz::test::Installation inst;
-    zz::test::ScopedEnv root{"VELQUARISEN_ROOT", inst.root().toUtf8()};
-    std::unique_ptr<zz::Database> general = inst.general();
-    std::unique_ptr<zz::Database> company = inst.company();
     std::unique_ptr<Connection> clock;
     QStringList held;
-    QStringList locked;
-    QString folder;
 };
 
 bool refusedWith(int result) { return result == -1 && errno == EACCES; }
@@ -410,7 +380,7 @@ SwitchedLink openASwitchedLink(const QString &db, int tries)
                 std::rename(name(next).constData(), name(link).constData());
         }
     });
-    const quint64 dbInode = inode(db), harmlessInode = inode(harmless);
+    const quint64 dbInode = zz::test::inodeOf(db), harmlessInode = zz::test::inodeOf(harmless);
     SwitchedLink out;
     for (int i = 0; i < tries; ++i) {
         const int fd = ::open(name(link).constData(), i % 2 ? O_RDONLY : O_RDWR | O_APPEND);

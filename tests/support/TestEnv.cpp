@@ -38,6 +38,13 @@ QByteArray fileStamp(const QString &path)
         .toLatin1();
 }
 
+quint64 inodeOf(const QString &path)
+{
+    struct stat st
+    {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
 QSet<quint64> lockedInodes()
 {
     QFile locks(QStringLiteral("/proc/locks"));

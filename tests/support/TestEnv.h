@@ -60,6 +60,9 @@ private:
 // the process's locks on it. Empty when the file is missing.
 QByteArray fileStamp(const QString &path);
 
+// The inode of the file `path` names, links followed; 0 when it is missing. Nothing is opened.
+quint64 inodeOf(const QString &path);
+
 // The inodes on which this process holds a POSIX lock, as the kernel lists them (/proc/locks).
 QSet<quint64> lockedInodes();
 
