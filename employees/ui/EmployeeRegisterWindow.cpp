@@ -818,7 +818,7 @@ bool EmployeeRegisterWindow::locateGrid(int estabel, int codigo)
 
 void EmployeeRegisterWindow::gridRowChanged()
 {
-    if (m_showing || !m_ready || m_grid.isEmpty() || m_grid.recNo() < 0)
+    if (m_showing || !m_ready || m_recordOpen || m_grid.isEmpty() || m_grid.recNo() < 0)
         return;
     Dataset &f = func();
     if (isEditState(f))
@@ -834,7 +834,8 @@ void EmployeeRegisterWindow::gridRowChanged()
 
 void EmployeeRegisterWindow::leaveGrid()
 {
-    if (!m_ready)
+    // Still open: the grid refused the record's close and the focus goes back to it.
+    if (!m_ready || m_recordOpen)
         return;
     if (!m_inserting) {
         // An empty grid has no employee to edit.
@@ -881,6 +882,9 @@ void EmployeeRegisterWindow::beginEdit()
 void EmployeeRegisterWindow::enterGrid()
 {
     if (!m_ready)
+        return;
+    // A page's value refused: the record stays open on it, the grid's click goes nowhere.
+    if (m_recordOpen && !pagesSaveTyped())
         return;
     m_recordOpen = false;
     Dataset &f = func();
@@ -1375,6 +1379,11 @@ void EmployeeRegisterWindow::cancelChanges()
 {
     if (!m_ready)
         return;
+    // What a page refused is dropped with the rest, before its input loses the focus to the
+    // first page: neither that nor the grid's entry tries it again.
+    for (auto &[title, page] : m_pages)
+        if (page)
+            page->dropTyped();
     m_ui.pages->setCurrentIndex(0);
     paintCaption(m_keyCaption, windowColour());
     m_inserting = false;

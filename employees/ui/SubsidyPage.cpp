@@ -13,12 +13,14 @@
 #include "platform/Messages.h"
 #include "shell/ui/TypedInputs.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace zz::employees {
@@ -206,8 +208,10 @@ bool SubsidyPage::saveInput(QLineEdit *e)
 bool SubsidyPage::eventFilter(QObject *watched, QEvent *event)
 {
     // A message box or the window's way out taking the focus is no leaving of the input: the
-    // register's close saves what is still typed.
-    if (event->type() == QEvent::FocusOut && focusMovesWithin(watched, event))
+    // register's close saves what is still typed. Nor is the grid taking it: entering the grid
+    // saves the pages, and refuses the move while one of them refuses.
+    if (event->type() == QEvent::FocusOut && focusMovesWithin(watched, event)
+        && QApplication::focusWidget() != m_form.controls().grid)
         if (auto *e = qobject_cast<QLineEdit *>(watched))
             saveInput(e);
     return false;

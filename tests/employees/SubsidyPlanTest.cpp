@@ -339,6 +339,54 @@ TEST_F(SubsidyPageTest, ClosingOnAnImpossibleDateSaysWhyAndAsks)
     EXPECT_EQ(zz::Format::toDateTime(plan(1, "P2_NATDATAPROC")).date(), QDate(2024, 12, 15));
 }
 
+// An impossible date typed and another employee clicked in the grid: the click is a leaving of the
+// record, as for the register's own fields. It says why once, and the register stays on the
+// employee with the date as typed. "Cancelar" drops it; typed right, the next click saves it and goes
+// to the one clicked.
+TEST_F(SubsidyPageTest, ClickingAnotherEmployeeOnAnImpossibleDateStaysOnTheRecord)
+{
+    addEmployee(1);
+    addEmployee(2);
+    const QString impossible = QStringLiteral("'31/02/2024' não é uma data válida");
+    zz::employees::EmployeeRegisterWindow w;
+    auto *p = open(w);
+    ASSERT_EQ(w.currentCodigo(), 1);
+    QLineEdit *date = p->input(QStringLiteral("P2_DATAPROC"));
+    QTableView *grid = w.controls().grid;
+    const auto typeAndClickSecond = [&](const QString &text) {
+        date->setFocus(Qt::MouseFocusReason);
+        settle();
+        date->selectAll();
+        QTest::keyClicks(date, text);
+        const QRect second = grid->visualRect(grid->model()->index(1, 3));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second.center());
+        settle();
+    };
+    typeAndClickSecond(QStringLiteral("31/02/2024"));
+    EXPECT_EQ(s.messages.shown, QStringList{impossible});
+    EXPECT_EQ(w.currentCodigo(), 1);
+    EXPECT_EQ(date->text(), QStringLiteral("31/02/2024"));
+    EXPECT_TRUE(date->hasFocus());
+    EXPECT_TRUE(plan(1, "P2_DATAPROC").isNull());
+
+    // "Cancelar" drops it with the rest, without a word more.
+    s.messages.shown.clear();
+    w.controls().cancel->click();
+    settle();
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+    EXPECT_EQ(w.currentCodigo(), 1);
+    EXPECT_TRUE(plan(1, "P2_DATAPROC").isNull());
+    w.controls().pages->setCurrentIndex(w.controls().pages->indexOf(p->widget()));
+    settle();
+    EXPECT_TRUE(date->text().isEmpty());
+
+    typeAndClickSecond(QStringLiteral("15/07/2024"));
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+    EXPECT_EQ(zz::Format::toDateTime(plan(1, "P2_DATAPROC")).date(), QDate(2024, 7, 15));
+    EXPECT_EQ(w.currentCodigo(), 2);
+    EXPECT_TRUE(date->text().isEmpty());
+}
+
 // The clerk types on one employee, moves to another through the grid and closes with
 // "&Terminar": what he typed is written for the first, and the second's plan is as stored,
 // a date the page does not show (30/12/1899) included. The page's reload is no typing.
