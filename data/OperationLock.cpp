@@ -74,18 +74,21 @@ OperationLock::OperationLock(Database &db, const QString &operation) : m_db(db),
     }
 }
 
-bool lockTableForWrite(Database &db, const QString &table, std::chrono::milliseconds wait)
+namespace {
+
+// `statement` with PostgreSQL's lock_timeout set to `wait` for it alone: the statements after
+// it wait as the session was set to.
+bool lockWithin(Database &db, const QString &statement, std::chrono::milliseconds wait)
 {
     const bool pg = db.dialect().isPostgres();
     QString before;
     if (pg) {
-        // For the lock alone: the statements after it wait as the session was set to.
         before = db.scalar(QStringLiteral("SELECT current_setting('lock_timeout')")).toString();
         db.scalar(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
                   {QStringLiteral("%1ms").arg(qMax<qint64>(1, wait.count()))});
     }
     try {
-        db.exec(db.dialect().lockForWrite(table));
+        db.exec(statement);
     } catch (const DbError &e) {
         if (e.failure() == DbFailure::Busy)
             return false;
@@ -94,6 +97,20 @@ bool lockTableForWrite(Database &db, const QString &table, std::chrono::millisec
     if (pg)
         db.scalar(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {before});
     return true;
+}
+
+} // namespace
+
+bool lockTableForWrite(Database &db, const QString &table, std::chrono::milliseconds wait)
+{
+    return lockWithin(db, db.dialect().lockForWrite(table), wait);
+}
+
+bool lockTableForRowWrites(Database &db, const QString &table, std::chrono::milliseconds wait)
+{
+    if (!db.dialect().isPostgres())
+        return true;
+    return lockWithin(db, QStringLiteral("LOCK TABLE %1 IN ROW EXCLUSIVE MODE").arg(table), wait);
 }
 
 OperationLock::~OperationLock()

@@ -43,4 +43,11 @@ inline constexpr std::chrono::milliseconds kTableLockWait{3000};
 // caller's transaction is then to be rolled back, nothing written.
 bool lockTableForWrite(Database &db, const QString &table, std::chrono::milliseconds wait = kTableLockWait);
 
+// The mode every PostgreSQL UPDATE, INSERT or DELETE of the table takes, taken first with the
+// same bounded wait: a writer of a few rows then gives up behind a colleague's table lock
+// (lockTableForWrite) instead of waiting on its first statement for as long as that is held.
+// On SQLite nothing is taken: the caller's write transaction keeps the other writers out.
+// False, as above, when the colleague still holds the table.
+bool lockTableForRowWrites(Database &db, const QString &table, std::chrono::milliseconds wait = kTableLockWait);
+
 } // namespace zz
