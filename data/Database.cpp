@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include "data/ReadSnapshot.h"
+#include "platform/HeldFiles.h"
 #include "platform/Log.h"
 
 #include <QAtomicInteger>
@@ -114,6 +115,8 @@ std::unique_ptr<Database> Database::open(const AliasTarget &target, const QList<
             d->fail(d->m_db.lastError(), QString(), QStringLiteral("Não foi possível abrir a base de dados"));
         // The header is read by SQLite itself, with the schema.
         d->checkSqliteSchema(target, QStringLiteral("main"));
+        // The SQLite that opened it is the one the process's guard stands over, or nothing runs.
+        requireGuardedDatabase(target.sqliteFile);
         d->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
         // The default 2 MB page cache is smaller than one month's receipt lines or a map's work
         // rows: a run that rewrites tens of thousands of rows would spill and read pages again.

@@ -2,6 +2,7 @@
 #include "install/Installer.h"
 #include "platform/Credentials.h"
 #include "platform/Error.h"
+#include "platform/HeldFiles.h"
 #include "platform/Paths.h"
 
 #include <QCommandLineParser>
@@ -44,6 +45,11 @@ int main(int argc, char **argv)
                        "belong to anyone else. Nothing else is created or changed."));
     p.addOptions({rootOpt, demoOpt, pgOpt, libOpt, compOpt, userOpt, groupOpt, fixOpt});
     p.process(app);
+    // A program whose SQLite the guard over its files could not set up does not run.
+    if (const QString why = zz::fileGuardFailure(); !why.isEmpty()) {
+        std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
+        return 1;
+    }
 
     if (p.isSet(fixOpt)) {
         const QString root = p.isSet(rootOpt) ? p.value(rootOpt) : zz::rootFolder();

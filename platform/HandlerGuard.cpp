@@ -1,12 +1,15 @@
 #include "platform/HandlerGuard.h"
 
 #include "platform/Error.h"
+#include "platform/HeldFiles.h"
 #include "platform/Log.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Messages.h"
+#include "platform/guard/OpenGuard.h"
 
 #include <QLocale>
 
+#include <cstdio>
 #include <exception>
 
 namespace zz {
@@ -42,6 +45,19 @@ GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(ar
     // whatever the machine's language; the program's own files never take the default locale.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
     Messages::installMessageBoxes();
+}
+
+bool fileGuardStands() { return fileGuardStands(zz_guard_failure()); }
+
+bool fileGuardStands(int failure)
+{
+    const QString why = fileGuardFailure(failure);
+    if (why.isEmpty())
+        return true;
+    qCCritical(lcPlatform) << "SQLite's files cannot be guarded, reason" << failure;
+    std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
+    Messages::error(why);
+    return false;
 }
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)

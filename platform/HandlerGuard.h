@@ -22,4 +22,11 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
+// The programs' first step once their application exists, before any database opens: true when
+// the guard over SQLite's files stands (platform/HeldFiles.h, fileGuardFailure of `failure`,
+// the process's own by default). Otherwise the clerk is told why, in a message and on the
+// standard error, and the program ends with a failure.
+bool fileGuardStands();
+bool fileGuardStands(int failure);
+
 } // namespace zz

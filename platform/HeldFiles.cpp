@@ -26,4 +26,42 @@ void refuseHeldFile(const QString &path)
         throw Error(refusal + QStringLiteral(": escolha outro ficheiro."));
 }
 
+QString fileGuardFailure() { return fileGuardFailure(zz_guard_failure()); }
+
+QString fileGuardFailure(int failure)
+{
+    QString why;
+    switch (failure) {
+    case ZZ_GUARD_STANDS:
+        return QString();
+    case ZZ_GUARD_NO_UNIX_VFS:
+        why = QStringLiteral("o SQLite carregado não tem o acesso a ficheiros do Unix");
+        break;
+    case ZZ_GUARD_NO_SYSTEM_CALLS:
+        why = QStringLiteral("o SQLite carregado não deixa trocar as suas chamadas ao sistema");
+        break;
+    case ZZ_GUARD_CALL_REFUSED:
+        why = QStringLiteral("o SQLite carregado recusou as chamadas ao sistema do programa");
+        break;
+    default:
+        why = QStringLiteral("a protecção falhou (%1)").arg(failure);
+        break;
+    }
+    return QStringLiteral("O programa não pode proteger os ficheiros das bases de dados: %1. O programa não "
+                          "trabalha assim; peça ao suporte que verifique a instalação.")
+        .arg(why);
+}
+
+void requireGuardedDatabase(const QString &path)
+{
+    if (const QString failure = fileGuardFailure(); !failure.isEmpty())
+        throw Error(failure);
+    if (!heldOpenHere(path))
+        throw Error(QStringLiteral("A base de dados %1 foi aberta por um SQLite que o programa não protege (embutido "
+                                   "num módulo ou no próprio programa): outro acesso ao ficheiro libertaria os "
+                                   "bloqueios que a protegem. O programa não trabalha assim; peça ao suporte que "
+                                   "verifique a instalação.")
+                        .arg(path));
+}
+
 } // namespace zz

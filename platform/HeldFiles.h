@@ -21,4 +21,16 @@ QString heldFileRefusal(const QString &path);
 // "O ficheiro X é uma base de dados que o programa tem aberta: escolha outro ficheiro."
 void refuseHeldFile(const QString &path);
 
+// Why the guard over SQLite's files could not be set when the program started (one of
+// OpenGuard.h's reasons, zz_guard_failure() by default), in words for the clerk; empty when it
+// stands. The program does not run without it.
+QString fileGuardFailure();
+QString fileGuardFailure(int failure);
+
+// Right after SQLite opened the database file `path`: throws zz::Error, in words for the clerk,
+// unless the guard holds it. A SQLite the guard did not set up (one built into a plugin or the
+// program, or loaded with its own symbols) records nothing, and any other open and close of
+// its files would drop its locks without a word.
+void requireGuardedDatabase(const QString &path);
+
 } // namespace zz

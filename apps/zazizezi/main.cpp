@@ -14,6 +14,9 @@ int main(int argc, char **argv)
 {
     zz::GuardedApplication app(argc, argv);
     zz::startLog(QStringLiteral("zazizezi"));
+    // Before anything opens a database: a program whose SQLite the guard could not set up does not run.
+    if (!zz::fileGuardStands())
+        return 1;
     zz::setUpApplication();
     zz::files::prepareEveryFileDialog();
     // Files the program creates (exports, journals, documents) are as private as its data.

@@ -5,6 +5,7 @@
 #include "payroll/core/MovementRules.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
+#include "platform/HeldFiles.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
@@ -46,11 +47,68 @@ void useInstallationDataSources()
     qputenv("ODBCINI", ours);
 }
 
+// The value of `key` in the section `section` of an ODBC ini file ("Key = value" lines, names in
+// any case); empty when the file, the section or the key is not there.
+QString odbcIniValue(const QString &file, const QString &section, const QString &key)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    bool inside = false;
+    while (!f.atEnd()) {
+        const QString line = QString::fromLocal8Bit(f.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inside = line.endsWith(QLatin1Char(']'))
+                     && line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (inside && eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed();
+    }
+    return QString();
+}
+
+// The libraries the driver manager may load for the data source: its driver in the user's and
+// the system's odbc.ini, by path or by a driver's name in odbcinst.ini.
+QStringList odbcDriverLibraries(const QString &dataSource)
+{
+    const QString systemFolder =
+        qEnvironmentVariableIsEmpty("ODBCSYSINI") ? QStringLiteral("/etc") : qEnvironmentVariable("ODBCSYSINI");
+    const QString userIni = qEnvironmentVariableIsEmpty("ODBCINI") ? QDir::home().filePath(QStringLiteral(".odbc.ini"))
+                                                                   : qEnvironmentVariable("ODBCINI");
+    const QString instIni =
+        QDir(systemFolder)
+            .filePath(qEnvironmentVariableIsEmpty("ODBCINSTINI") ? QStringLiteral("odbcinst.ini")
+                                                                 : qEnvironmentVariable("ODBCINSTINI"));
+    QStringList out;
+    for (const QString &ini : {userIni, QDir(systemFolder).filePath(QStringLiteral("odbc.ini"))}) {
+        const QString driver = odbcIniValue(ini, dataSource, QStringLiteral("Driver"));
+        if (driver.contains(QLatin1Char('/')))
+            out << driver;
+        else if (!driver.isEmpty())
+            for (const char *key : {"Driver64", "Driver"})
+                out << odbcIniValue(instIni, driver, QString::fromLatin1(key));
+    }
+    out.removeAll(QString());
+    return out;
+}
+
 } // namespace
 
 ClockSource::ClockSource(const QString &dataSource)
 {
     useInstallationDataSources();
+    // The driver manager loads the driver by the dynamic loader, whose open and close of a file
+    // are past the process's guard: a database the program holds, named there by mistake,
+    // would lose its locks.
+    for (const QString &library : odbcDriverLibraries(dataSource)) {
+        if (const QString why = heldFileReason(library); !why.isEmpty())
+            throw Error(QStringLiteral("A origem de dados do relógio «%1» não foi aberta: o controlador ODBC que ela "
+                                       "indica, %2, %3. Peça ao administrador que corrija a sua definição no ODBC "
+                                       "(odbc.ini).")
+                            .arg(dataSource, library, why));
+    }
     static QAtomicInt counter;
     m_name = QStringLiteral("RelPonto-%1").arg(counter.fetchAndAddRelaxed(1));
     bool ok = false;

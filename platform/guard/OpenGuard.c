@@ -9,7 +9,17 @@
 //
 // No check-then-open race: the name is resolved once into an O_PATH descriptor (whose closing
 // drops no lock), that very inode is judged, and the caller's file is opened again through
-// /proc/self/fd/N, which names the same inode whatever happens to the path meanwhile.
+// /proc/self/fd/N, which names the same inode whatever happens to the path meanwhile. The
+// look-up's descriptor steps aside to a higher number first, so that the caller gets the number
+// the C library would give: the lowest one not open.
+//
+// Its limits: what does not reach these functions is not guarded. A system call made directly
+// (syscall(2), or a library's inline one), io_uring's opens, and the dynamic loader's own open
+// (dlopen, QLibrary, a driver manager loading a driver) open a held file past the guard, and
+// closing that descriptor drops SQLite's locks; where the program loads a library named by
+// configuration it refuses a held file first (platform/HeldFiles.h). A SQLite the guard did not
+// set up (built into a plugin or the program) records nothing, which the program checks when it
+// opens a database.
 #define _GNU_SOURCE
 
 #include "platform/guard/OpenGuard.h"
@@ -85,6 +95,7 @@ static pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
 static struct Held g_held[kMaxHeld];
 static int g_used;     // records in g_held[0, g_used); changed under the lock, read without it too
 static int g_reserved; // SQLite opens under way, each with a record kept for it
+static int g_failure;  // why SQLite could not be guarded (OpenGuard.h), set once at load
 
 // Read without the lock: nothing held, nothing to check.
 static int anything_held(void) { return __atomic_load_n(&g_used, __ATOMIC_ACQUIRE) > 0; }
@@ -151,12 +162,9 @@ static int sqlite_close(int fd)
 // SQLite's "unlink" (its journals and WAL files): the C library's, never refused.
 static int sqlite_unlink(const char *path) { return real_unlink()(path); }
 
-static void set_call(sqlite3_vfs *vfs, const char *name, sqlite3_syscall_ptr call)
+static int set_call(sqlite3_vfs *vfs, const char *name, sqlite3_syscall_ptr call)
 {
-    if (vfs->xSetSystemCall(vfs, name, call) != SQLITE_OK) {
-        fprintf(stderr, "SQLite's %s VFS does not take its \"%s\": its files cannot be guarded.\n", vfs->zName, name);
-        abort();
-    }
+    return vfs->xSetSystemCall(vfs, name, call) == SQLITE_OK;
 }
 
 // A child forked while another thread holds the lock would wait for it for ever in its first open.
@@ -164,28 +172,31 @@ static void lock_for_fork(void) { pthread_mutex_lock(&g_lock); }
 static void unlock_after_fork(void) { pthread_mutex_unlock(&g_lock); }
 
 // Before any database opens: every unix VFS of SQLite (they share one table) opens, closes and
-// unlinks through the guard. A program whose SQLite cannot be guarded does not run at all.
+// unlinks through the guard. When SQLite cannot be guarded the reason is kept rather than the
+// process stopped here, before the program can say so in words: the program asks for it at its
+// start (zz_guard_failure) and does not run, and no database is opened meanwhile.
 __attribute__((constructor)) static void guard_sqlite(void)
 {
     pthread_atfork(lock_for_fork, unlock_after_fork, unlock_after_fork);
     int found = 0;
+    int failure = ZZ_GUARD_STANDS;
     for (sqlite3_vfs *vfs = sqlite3_vfs_find(NULL); vfs; vfs = vfs->pNext) {
         if (strncmp(vfs->zName, "unix", 4) != 0)
             continue;
-        if (vfs->iVersion < 3 || !vfs->xSetSystemCall) {
-            fprintf(stderr, "SQLite's %s VFS has no system calls to set: its files cannot be guarded.\n", vfs->zName);
-            abort();
-        }
-        set_call(vfs, "open", (sqlite3_syscall_ptr)sqlite_open);
-        set_call(vfs, "close", (sqlite3_syscall_ptr)sqlite_close);
-        set_call(vfs, "unlink", (sqlite3_syscall_ptr)sqlite_unlink);
         found = 1;
+        if (vfs->iVersion < 3 || !vfs->xSetSystemCall) {
+            failure = ZZ_GUARD_NO_SYSTEM_CALLS;
+            continue;
+        }
+        if (!set_call(vfs, "open", (sqlite3_syscall_ptr)sqlite_open)
+            || !set_call(vfs, "close", (sqlite3_syscall_ptr)sqlite_close)
+            || !set_call(vfs, "unlink", (sqlite3_syscall_ptr)sqlite_unlink))
+            failure = ZZ_GUARD_CALL_REFUSED;
     }
-    if (!found) {
-        fputs("SQLite has no unix VFS: its files cannot be guarded.\n", stderr);
-        abort();
-    }
+    __atomic_store_n(&g_failure, found ? failure : ZZ_GUARD_NO_UNIX_VFS, __ATOMIC_RELEASE);
 }
+
+int zz_guard_failure(void) { return __atomic_load_n(&g_failure, __ATOMIC_ACQUIRE); }
 
 int zz_held_file(const char *path)
 {
@@ -199,11 +210,19 @@ int zz_held_file(const char *path)
 static void proc_name(char *out, size_t size, int fd) { snprintf(out, size, "/proc/self/fd/%d", fd); }
 
 // An O_PATH descriptor of the file `path` names now; -1 with errno, EACCES when SQLite holds it.
+// It stands above the lowest free number, which is left for the caller's file opened through
+// it: open() gives the lowest number not open, and a caller that closed 0 to reopen its
+// standard input counts on it.
 static int probe(int dirfd, const char *path, int flags)
 {
-    const int fd = real_openat()(dirfd, path, O_PATH | O_CLOEXEC | (flags & (O_NOFOLLOW | O_DIRECTORY)));
+    int fd = real_openat()(dirfd, path, O_PATH | O_CLOEXEC | (flags & (O_NOFOLLOW | O_DIRECTORY)));
     if (fd < 0)
         return -1;
+    const int above = fcntl(fd, F_DUPFD_CLOEXEC, fd + 1);
+    if (above >= 0) {
+        close(fd); // an O_PATH descriptor: closing it drops no lock
+        fd = above;
+    }
     struct stat st;
     int why = 0;
     if (fstat(fd, &st) != 0)
@@ -220,6 +239,40 @@ static int probe(int dirfd, const char *path, int flags)
     return fd;
 }
 
+static int closed_with(int fd, int why)
+{
+    close(fd);
+    errno = why;
+    return -1;
+}
+
+// The file `fd` holds (opened read-only, not held) truncated as the C library's open would
+// truncate it for O_RDONLY | O_TRUNC: through a second descriptor for writing by the same name,
+// of the same file, closed again (the file is not one SQLite holds). 0, or -1 with errno.
+static int truncate_read_only(int dirfd, const char *path, int flags, const struct stat *opened)
+{
+    const int w = real_openat()(dirfd, path, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (flags & O_NOFOLLOW));
+    if (w < 0)
+        return -1;
+    struct stat st;
+    if (fstat(w, &st) != 0)
+        return closed_with(w, errno);
+    if (st.st_dev != opened->st_dev || st.st_ino != opened->st_ino) {
+        // Switched meanwhile: whatever is there now is not truncated, and a held file's
+        // descriptor is never closed.
+        if (S_ISREG(st.st_mode) && is_held(st.st_dev, st.st_ino)) {
+            errno = EACCES;
+            return -1;
+        }
+        return closed_with(w, EACCES);
+    }
+    const int result = ftruncate(w, 0);
+    const int why = errno;
+    close(w);
+    errno = why;
+    return result;
+}
+
 // Without /proc/self/fd (and for a file created through a link to nothing): the file is opened
 // as asked but not yet truncated, and judged by its descriptor. A held file's descriptor is kept
 // open for good: closing it is what would drop SQLite's locks.
@@ -229,17 +282,21 @@ static int open_then_judge(int dirfd, const char *path, int flags, mode_t mode)
     if (fd < 0)
         return -1;
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        if (is_held(st.st_dev, st.st_ino)) {
-            errno = EACCES;
-            return -1;
-        }
-        if ((flags & O_TRUNC) && ftruncate(fd, 0) != 0) {
-            const int why = errno;
-            close(fd);
-            errno = why;
-            return -1;
-        }
+    if (fstat(fd, &st) != 0)
+        return fd;
+    if (S_ISDIR(st.st_mode) && (flags & O_TRUNC))
+        return closed_with(fd, EISDIR); // as open() itself refuses to truncate a folder
+    if (!S_ISREG(st.st_mode))
+        return fd;
+    if (is_held(st.st_dev, st.st_ino)) {
+        errno = EACCES;
+        return -1;
+    }
+    if (flags & O_TRUNC) {
+        const int truncated =
+            (flags & O_ACCMODE) == O_RDONLY ? truncate_read_only(dirfd, path, flags, &st) : ftruncate(fd, 0);
+        if (truncated != 0)
+            return closed_with(fd, errno);
     }
     return fd;
 }

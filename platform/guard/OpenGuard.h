@@ -16,6 +16,16 @@ extern "C" {
 // itself), 0 otherwise.
 int zz_held_file(const char *path);
 
+// Why the guard could not be set over SQLite's files when the process started; the program
+// does not run when it is anything but ZZ_GUARD_STANDS.
+enum {
+    ZZ_GUARD_STANDS = 0,
+    ZZ_GUARD_NO_UNIX_VFS = 1,     // the SQLite loaded has no unix VFS
+    ZZ_GUARD_NO_SYSTEM_CALLS = 2, // its unix VFS has no system calls to set
+    ZZ_GUARD_CALL_REFUSED = 3,    // it refused to take the guard's open, close or unlink
+};
+int zz_guard_failure(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -30,4 +31,25 @@ TEST(Programs, LoadTheFileGuardBeforeTheCLibrary)
         EXPECT_GE(libc, 0);
         EXPECT_LT(guard, libc);
     }
+}
+
+// A program whose SQLite the guard cannot set up (here one that shows no VFS at all) does not run:
+// it says why in Portuguese on the standard error, makes nothing, and ends with a failure.
+TEST(Programs, DoNotRunWhenTheirSqliteCannotBeGuarded)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("Nova"));
+    QProcess install;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZZ_NO_SQLITE_VFS));
+    install.setProcessEnvironment(env);
+    install.start(QString::fromLocal8Bit(ZZ_INSTALL_PROGRAM), {QStringLiteral("--root"), root});
+    ASSERT_TRUE(install.waitForFinished(30000));
+    EXPECT_EQ(install.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(install.exitCode(), 1);
+    EXPECT_EQ(QString::fromLocal8Bit(install.readAllStandardError()),
+              QStringLiteral("O programa não pode proteger os ficheiros das bases de dados: o SQLite carregado não "
+                             "tem o acesso a ficheiros do Unix. O programa não trabalha assim; peça ao suporte que "
+                             "verifique a instalação.\n"));
+    EXPECT_FALSE(QFileInfo::exists(root));
 }

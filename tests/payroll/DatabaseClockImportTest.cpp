@@ -331,3 +331,43 @@ TEST_F(DatabaseClock, AnUnreadableClockTableIsSaidInWordsAndWritesNothing)
     EXPECT_EQ(count("SALRELOGIO"), 0);
     EXPECT_EQ(count("RECMOVIM"), 0);
 }
+
+// The driver manager loads the data source's driver through the dynamic loader, whose open and
+// close are past the process's guard: a driver that names a database the program holds, by its
+// path or through a driver of odbcinst.ini, is refused in words before anything loads it, and
+// the database keeps its locks.
+TEST_F(DatabaseClock, ADriverThatIsAHeldDatabaseIsRefusedBeforeItIsLoaded)
+{
+    // The clock's file in the middle of a write: SQLite holds it, and its lock.
+    src.exec(QStringLiteral("BEGIN"));
+    src.exec(QStringLiteral("INSERT INTO QARN (Codigo) VALUES (1)"));
+    const quint64 inode = zz::test::inodeOf(src.file);
+    ASSERT_TRUE(zz::test::lockedInodes().contains(inode));
+    QTemporaryDir odbc;
+    const auto write = [](const QString &path, const QString &text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    };
+    write(odbc.filePath(QStringLiteral("odbc.ini")),
+          QStringLiteral("[PeloCaminho]\nDriver = %1\nDatabase = %1\n\n; por nome\n[PeloNome]\ndriver=Guardado\n")
+              .arg(src.file));
+    write(odbc.filePath(QStringLiteral("odbcinst.ini")), QStringLiteral("[Guardado]\nDriver=%1\n").arg(src.file));
+    const zz::test::ScopedEnv ini("ODBCINI", odbc.filePath(QStringLiteral("odbc.ini")).toUtf8());
+    const zz::test::ScopedEnv sysIni("ODBCSYSINI", odbc.path().toUtf8());
+    for (const QString &dataSource : {QStringLiteral("PeloCaminho"), QStringLiteral("PeloNome")}) {
+        SCOPED_TRACE(dataSource.toStdString());
+        try {
+            ClockSource source(dataSource);
+            ADD_FAILURE() << "opened";
+        } catch (const zz::Error &e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("A origem de dados do relógio «%1» não foi aberta: o controlador ODBC que ela "
+                                     "indica, %2, é uma base de dados que o programa tem aberta. Peça ao "
+                                     "administrador que corrija a sua definição no ODBC (odbc.ini).")
+                          .arg(dataSource, src.file));
+        }
+        EXPECT_TRUE(zz::test::lockedInodes().contains(inode));
+    }
+    src.exec(QStringLiteral("ROLLBACK"));
+}

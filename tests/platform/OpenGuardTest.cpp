@@ -2,7 +2,11 @@
 // removes a database file the process holds (nor its -wal, -shm or journal), whoever asks. On
 // Linux closing any descriptor of a file drops every POSIX lock the process holds on it, and a
 // colleague's program then takes itself for the last one and deletes this one's journal.
+#include "platform/guard/OpenGuard.h"
+#include "data/Database.h"
+#include "platform/HandlerGuard.h"
 #include "platform/HeldFiles.h"
+#include "platform/Messages.h"
 #include "tests/support/OpenDatabases.h"
 #include "tests/support/TestEnv.h"
 
@@ -36,6 +40,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -468,6 +473,212 @@ TEST(OpenGuard, StandsBeforeTheCLibrary)
 
 namespace {
 
+// open() gives the lowest descriptor not open: a caller that closes 0 and opens a file gets 0
+// again, as code that reopens its standard input counts on. `scratch` is a folder of the test's
+// own; without /proc a named freopen is refused while SQLite holds anything.
+void expectTheLowestFreeDescriptor(const QString &scratch, bool withProc = true)
+{
+    const QByteArray plain = name(QDir(scratch).filePath(QStringLiteral("entrada.txt")));
+    writeFile(QFile::decodeName(plain), "entrada");
+    const int dir = ::open(name(scratch).constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(dir, 0);
+    struct Way
+    {
+        const char *what;
+        std::function<int()> number; // of the descriptor got, closed again unless it is stdin's
+    };
+    const auto closed = [](int fd) {
+        if (fd >= 0)
+            ::close(fd);
+        return fd;
+    };
+    std::vector<Way> ways{
+        {"open", [&] { return closed(::open("/dev/null", O_RDONLY)); }},
+        {"open O_CLOEXEC", [&] { return closed(::open("/dev/null", O_RDONLY | O_CLOEXEC)); }},
+        {"openat", [&] { return closed(::openat(dir, "entrada.txt", O_RDWR | O_CREAT, 0644)); }},
+        {"creat", [&] { return closed(::creat(plain.constData(), 0644)); }},
+        {"fopen",
+         [&] {
+             FILE *f = std::fopen(plain.constData(), "r");
+             const int fd = f ? ::fileno(f) : -1;
+             if (f)
+                 std::fclose(f);
+             return fd;
+         }},
+    };
+    if (withProc)
+        ways.push_back({"freopen stdin", [&] {
+                            FILE *f = std::freopen(plain.constData(), "r", stdin);
+                            // The stream's descriptor is the file's, still open.
+                            return f && ::fcntl(::fileno(f), F_GETFD) >= 0 ? ::fileno(f) : -1;
+                        }});
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.what);
+        const int saved = ::fcntl(0, F_DUPFD_CLOEXEC, 10);
+        ASSERT_GE(saved, 0);
+        ::close(0);
+        EXPECT_EQ(way.number(), 0);
+        // Standard input as it was.
+        ASSERT_EQ(::dup2(saved, 0), 0);
+        ::close(saved);
+    }
+    ::close(dir);
+    // The descriptor keeps the close-on-exec flag as asked, either way.
+    for (const int flags : {O_RDONLY, O_RDONLY | O_CLOEXEC}) {
+        const int fd = ::open(plain.constData(), flags);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ((::fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0, (flags & O_CLOEXEC) != 0);
+        ::close(fd);
+    }
+}
+
+// What open() gives on plain files and folders (the descriptor's access mode, the error, the size
+// left) is what the system call itself gives on their twins.
+void expectTheCLibrarysOpenResults(const QString &scratch)
+{
+    struct Case
+    {
+        const char *what;
+        int flags;
+        enum { File, ReadOnlyFile, Folder, Missing } target;
+    };
+    const std::vector<Case> cases{
+        {"O_RDONLY | O_TRUNC", O_RDONLY | O_TRUNC, Case::File},
+        {"O_WRONLY | O_TRUNC", O_WRONLY | O_TRUNC, Case::File},
+        {"O_RDWR | O_TRUNC", O_RDWR | O_TRUNC, Case::File},
+        {"O_RDONLY | O_TRUNC | O_CREAT", O_RDONLY | O_TRUNC | O_CREAT, Case::File},
+        {"O_RDONLY | O_TRUNC, created", O_RDONLY | O_TRUNC | O_CREAT, Case::Missing},
+        {"O_RDONLY | O_TRUNC, read-only file", O_RDONLY | O_TRUNC, Case::ReadOnlyFile},
+        {"O_RDONLY | O_TRUNC, folder", O_RDONLY | O_TRUNC, Case::Folder},
+        {"O_RDONLY, folder", O_RDONLY, Case::Folder},
+        {"O_RDONLY | O_TRUNC | O_DIRECTORY, file", O_RDONLY | O_TRUNC | O_DIRECTORY, Case::File},
+        {"O_RDONLY | O_TRUNC, missing", O_RDONLY | O_TRUNC, Case::Missing},
+    };
+    struct Result
+    {
+        int accessMode = -1; // of the descriptor got, or -1
+        int error = 0;       // errno when none
+        qint64 size = -1;    // of the file after
+        bool operator==(const Result &) const = default;
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Result got[2];
+        for (const bool direct : {false, true}) {
+            const QString path = QDir(scratch).filePath(QStringLiteral("caso%1").arg(++n));
+            if (c.target == Case::Folder) {
+                ASSERT_TRUE(QDir().mkpath(path));
+            } else if (c.target != Case::Missing) {
+                writeFile(path, "conteúdo");
+            }
+            if (c.target == Case::ReadOnlyFile) {
+                ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
+            }
+            errno = 0;
+            const int fd = direct ? int(::syscall(SYS_openat, AT_FDCWD, name(path).constData(), c.flags, 0644))
+                                  : ::open(name(path).constData(), c.flags, 0644);
+            Result &r = got[direct];
+            r.error = fd < 0 ? errno : 0;
+            if (fd >= 0) {
+                r.accessMode = ::fcntl(fd, F_GETFL) & O_ACCMODE;
+                ::close(fd);
+            }
+            r.size = QFileInfo(path).isFile() ? QFileInfo(path).size() : -1;
+        }
+        EXPECT_EQ(got[0], got[1]) << "guarded: " << got[0].accessMode << " " << got[0].error << " " << got[0].size
+                                  << "; the system call: " << got[1].accessMode << " " << got[1].error << " "
+                                  << got[1].size;
+    }
+}
+
+} // namespace
+
+// While SQLite holds a file, the guard still gives every caller what the C library would: the
+// lowest free descriptor, and a plain file truncated or refused as open() itself does.
+TEST(OpenGuard, OpensAsTheCLibraryDoes)
+{
+    QTemporaryDir dir;
+    Connection sqlite(QDir(dir.path()).filePath(QStringLiteral("dados.db")));
+    sqlite.exec(QStringLiteral("CREATE TABLE T (N INTEGER)"));
+    ASSERT_TRUE(zz::heldOpenHere(QDir(dir.path()).filePath(QStringLiteral("dados.db"))));
+    expectTheLowestFreeDescriptor(dir.path());
+    expectTheCLibrarysOpenResults(dir.path());
+}
+
+// A SQLite the guard did not set up opens its files past it and records nothing: a database it
+// opened is refused in words right after, where another caller's open and close would have
+// dropped its locks unseen. One the guard holds opens as ever, on either backend.
+TEST(OpenGuard, ADatabaseTheGuardDoesNotHoldIsRefused)
+{
+    zz::test::Installation inst;
+    EXPECT_NE(inst.company(), nullptr);
+    if (zz::test::usePostgres())
+        return;
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("SOLTA.db"));
+    {
+        Connection make(file);
+        make.exec(QStringLiteral("CREATE TABLE T (N INTEGER)"));
+    }
+    zz::AliasTarget target;
+    target.alias = QStringLiteral("SOLTA");
+    target.sqliteFile = file;
+    EXPECT_NO_THROW(zz::Database::open(target, {}));
+    // SQLite's own open again, as in a copy of SQLite the guard never reached.
+    sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
+    ASSERT_NE(vfs, nullptr);
+    const sqlite3_syscall_ptr guardOpen = vfs->xGetSystemCall(vfs, "open");
+    ASSERT_EQ(vfs->xSetSystemCall(vfs, "open", nullptr), SQLITE_OK);
+    QString refusal;
+    try {
+        zz::Database::open(target, {});
+    } catch (const zz::Error &e) {
+        refusal = e.message();
+    }
+    EXPECT_EQ(vfs->xSetSystemCall(vfs, "open", guardOpen), SQLITE_OK);
+    EXPECT_EQ(refusal, QStringLiteral("A base de dados %1 foi aberta por um SQLite que o programa não protege "
+                                      "(embutido num módulo ou no próprio programa): outro acesso ao ficheiro "
+                                      "libertaria os bloqueios que a protegem. O programa não trabalha assim; peça "
+                                      "ao suporte que verifique a instalação.")
+                           .arg(file));
+    EXPECT_FALSE(zz::heldOpenHere(file)) << "the refused connection is closed";
+    EXPECT_NO_THROW(zz::Database::open(target, {}));
+}
+
+// When the guard could not set SQLite's calls at the start the program says why in Portuguese, in a
+// message and on the standard error, and does not go on; this process's guard stands.
+TEST(OpenGuard, AProgramWhoseSqliteCannotBeGuardedSaysSoAndStops)
+{
+    EXPECT_EQ(zz_guard_failure(), ZZ_GUARD_STANDS);
+    const QString start = QStringLiteral("O programa não pode proteger os ficheiros das bases de dados: ");
+    const QString end = QStringLiteral(". O programa não trabalha assim; peça ao suporte que verifique a instalação.");
+    const std::vector<std::pair<int, QString>> failures{
+        {ZZ_GUARD_NO_UNIX_VFS, QStringLiteral("o SQLite carregado não tem o acesso a ficheiros do Unix")},
+        {ZZ_GUARD_NO_SYSTEM_CALLS, QStringLiteral("o SQLite carregado não deixa trocar as suas chamadas ao sistema")},
+        {ZZ_GUARD_CALL_REFUSED, QStringLiteral("o SQLite carregado recusou as chamadas ao sistema do programa")},
+    };
+    for (const auto &[failure, why] : failures) {
+        SCOPED_TRACE(failure);
+        const QString text = start + why + end;
+        EXPECT_EQ(zz::fileGuardFailure(failure), text);
+        zz::MessageRecorder recorder;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(zz::fileGuardStands(failure));
+        const QString err = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
+        EXPECT_EQ(recorder.shown, QStringList{text});
+        EXPECT_EQ(recorder.beeps, 1);
+        EXPECT_TRUE(err.contains(text)) << err.toStdString();
+    }
+    zz::MessageRecorder recorder;
+    EXPECT_TRUE(zz::fileGuardStands(ZZ_GUARD_STANDS));
+    EXPECT_TRUE(zz::fileGuardStands());
+    EXPECT_TRUE(zz::fileGuardFailure().isEmpty());
+    EXPECT_TRUE(recorder.shown.isEmpty());
+}
+
+namespace {
+
 // Whether another process finds a lock of this one on `path`: without /proc there is no
 // /proc/locks to read. The child opens the file by the system call itself, past any guard.
 bool lockSeenFromOutside(const QString &path)
@@ -531,6 +742,9 @@ TEST(OpenGuardWithoutProc, DISABLED_RefusesAndKeepsTheLocks)
     if (created)
         std::fclose(created);
     EXPECT_EQ(sqlite.exec(QStringLiteral("SELECT N FROM T")).toInt(), 1);
+    // The C library's results and descriptor numbers, as with /proc.
+    expectTheLowestFreeDescriptor(dir.path(), false);
+    expectTheCLibrarysOpenResults(dir.path());
 }
 
 // The same program with /proc hidden from it, in a mount namespace of its own.
