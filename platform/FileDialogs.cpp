@@ -4,6 +4,7 @@
 #include "platform/Format.h"
 #include "platform/HeldFiles.h"
 #include "platform/Messages.h"
+#include "platform/Paths.h"
 #include "platform/PlatformLog.h"
 
 #include <QCompleter>
@@ -22,6 +23,7 @@
 #include <QMimeDatabase>
 #include <QMutex>
 #include <QPointer>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
@@ -272,8 +274,20 @@ QString saveFileName(QWidget *parent, const QString &caption, const QString &pat
     return dialog.selectedFiles().constFirst();
 }
 
+QString proposedFile(const QString &title)
+{
+    QString name = title;
+    name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
+    return QDir(rootFolder()).filePath(name);
+}
+
 PrintDialog::PrintDialog(QPrinter *printer, QWidget *parent) : QPrintDialog(printer, parent)
 {
+    // Qt proposes the document's name in the working folder, its slashes naming folders that
+    // are not there.
+    if (printer && printer->outputFileName().isEmpty() && !printer->docName().isEmpty())
+        if (auto *name = findChild<QLineEdit *>(QStringLiteral("filename")))
+            name->setText(proposedFile(printer->docName()) + QStringLiteral(".pdf"));
     // Qt checks the output file in a slot of its buttons' accepted(), before accept(), and that
     // check opens it: the program's comes first, then Qt's as before.
     bool rerouted = false;

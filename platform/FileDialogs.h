@@ -37,10 +37,17 @@ QString openFileName(QWidget *parent, const QString &caption, const QString &fol
 QString saveFileName(QWidget *parent, const QString &caption, const QString &path, const QString &filter,
                      QString *chosenFilter = nullptr);
 
+// The file proposed for a document titled `title`, without a suffix: in the installation's folder,
+// as the program's other file dialogs (the working folder is wherever the program happened to be
+// started), the title's slashes ("P/Categorias", "Mapa 12/2026") written as dashes: they would
+// name folders.
+QString proposedFile(const QString &title);
+
 // The print dialog of both programs, every place that prints through one. Printing to a file
-// the program holds open is refused with the program's message before Qt looks at the file (its
-// own check opens it for appending, then asks to overwrite it), whichever way the dialog is
-// accepted: its button clicked, its mnemonic, Space, Enter. The dialog stays open for another
+// proposes the printer's document name as "Guardar como" does (proposedFile), as a PDF. Printing
+// to a file the program holds open is refused with the program's message before Qt looks at the
+// file (its own check opens it for appending, then asks to overwrite it), whichever way the dialog
+// is accepted: its button clicked, its mnemonic, Space, Enter. The dialog stays open for another
 // name. The file box's completion list tells types and icons by name, as the file dialogs do.
 class PrintDialog : public QPrintDialog
 {

@@ -231,6 +231,10 @@ void DatasetModel::bindView(QAbstractItemView *view)
             return;
         }
         m_syncing = false;
+        // The move's own handlers put the dataset elsewhere (a form holding its record): the
+        // view follows once the click or key that moved it is done.
+        if (m_ds->recNo() != cur.row())
+            QMetaObject::invokeMethod(sel, follow, Qt::QueuedConnection);
     });
     connect(m_ds, &Dataset::currentChanged, sel, follow);
     follow();

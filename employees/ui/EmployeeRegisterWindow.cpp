@@ -818,11 +818,19 @@ bool EmployeeRegisterWindow::locateGrid(int estabel, int codigo)
 
 void EmployeeRegisterWindow::gridRowChanged()
 {
-    if (m_showing || !m_ready || m_recordOpen || m_grid.isEmpty() || m_grid.recNo() < 0)
+    if (m_showing || !m_ready || m_grid.isEmpty() || m_grid.recNo() < 0)
         return;
     Dataset &f = func();
-    if (isEditState(f))
+    if (m_recordOpen || isEditState(f)) {
+        // The form still holds the record the grid was left on (a value refused, a click on
+        // another row or a key in the grid meanwhile): the grid stays on his row.
+        if (m_returnEmployee != 0) {
+            m_showing = true;
+            locateGrid(m_returnEstablishment, m_returnEmployee);
+            m_showing = false;
+        }
         return;
+    }
     const int estabel = m_grid.value(QStringLiteral("ESTABEL")).toInt();
     const int codigo = m_grid.value(QStringLiteral("CODIGO")).toInt();
     if (!f.locate(QStringLiteral("ESTABEL;CODIGO"), {estabel, codigo}))

@@ -125,10 +125,23 @@ ChequePrint readChequePrint(Database &db, const ChequeSelection &sel, const QStr
     return p;
 }
 
-void saveChequeMargins(Database &db, const QString &year, int left, int top)
+void saveChequeMargins(Database &db, const QString &year, std::optional<int> left, std::optional<int> top)
 {
-    db.exec(QStringLiteral("UPDATE PARGER SET LEFTMARG = ?, TOPMARG = ? WHERE ANO = ? AND REGISTO = 1"),
-            {left, top, year});
+    QStringList sets;
+    QVariantList values;
+    if (left) {
+        sets << QStringLiteral("LEFTMARG = ?");
+        values << *left;
+    }
+    if (top) {
+        sets << QStringLiteral("TOPMARG = ?");
+        values << *top;
+    }
+    if (sets.isEmpty())
+        return;
+    values << year;
+    db.exec(QStringLiteral("UPDATE PARGER SET %1 WHERE ANO = ? AND REGISTO = 1").arg(sets.join(QStringLiteral(", "))),
+            values);
 }
 
 } // namespace zz::payments

@@ -13,6 +13,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zz {
@@ -74,7 +75,8 @@ struct ChequePrint
 
 ChequePrint readChequePrint(Database &db, const ChequeSelection &sel, const QString &util, const QDate &dataCheque);
 
-// LEFTMARG and TOPMARG of the year's PARGER row, and nothing else of it.
-void saveChequeMargins(Database &db, const QString &year, int left, int top);
+// The margins given of the year's PARGER row (LEFTMARG, TOPMARG), and nothing else of it: a
+// margin not given keeps what the table holds, a colleague's change or its empty value.
+void saveChequeMargins(Database &db, const QString &year, std::optional<int> left, std::optional<int> top);
 
 } // namespace zz::payments

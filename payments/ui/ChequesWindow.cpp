@@ -21,7 +21,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -243,8 +242,9 @@ void ChequesWindow::FormActivate()
         return;
     }
     m_openMonth = g.value(0).toInt();
-    m_ui.leftMargin->setText(QString::number(g.value(1).toInt()));
-    m_ui.topMargin->setText(QString::number(g.value(2).toInt()));
+    m_shownMargins = std::pair(g.value(1).toInt(), g.value(2).toInt());
+    m_ui.leftMargin->setText(QString::number(m_shownMargins->first));
+    m_ui.topMargin->setText(QString::number(m_shownMargins->second));
     m_ui.month->setValue(m_openMonth);
     m_ui.monthName->setText(Format::monthName(m_openMonth));
     const QString today = s.DataProc.date().toString(kDateFormat);
@@ -265,12 +265,30 @@ void ChequesWindow::FormActivate()
     m_ui.month->setFocus(Qt::OtherFocusReason);
 }
 
-void ChequesWindow::closeEvent(QCloseEvent *e)
+bool ChequesWindow::FormClose()
 {
+    // A margin typed and not saved goes only when the clerk agrees.
+    if (marginsPending() && !Messages::confirm(kMsgSairSemGravar))
+        return false;
     m_handlers = false;
     m_activations = 0;
+    m_shownMargins.reset();
     m_receipts->close();
-    SystemForm::closeEvent(e);
+    return true;
+}
+
+std::optional<int> ChequesWindow::changedMargin(const MarginInput *input, int shown)
+{
+    const std::optional<int> typed = input->millimetres();
+    return typed == shown ? std::nullopt : typed;
+}
+
+bool ChequesWindow::marginsPending() const
+{
+    if (!m_shownMargins)
+        return false;
+    return m_ui.leftMargin->millimetres() != m_shownMargins->first
+           || m_ui.topMargin->millimetres() != m_shownMargins->second;
 }
 
 ChequeSelection ChequesWindow::selection() const
@@ -500,13 +518,18 @@ void ChequesWindow::printCheques()
 
 void ChequesWindow::storeMargins()
 {
-    if (!fieldLeft(m_ui.leftMargin) || !fieldLeft(m_ui.topMargin))
+    if (!fieldLeft(m_ui.leftMargin) || !fieldLeft(m_ui.topMargin) || !m_shownMargins)
         return;
+    // Only what the clerk changed: a colleague's other margin, or one left empty, stays as stored.
+    const std::optional<int> left = changedMargin(m_ui.leftMargin, m_shownMargins->first);
+    const std::optional<int> top = changedMargin(m_ui.topMargin, m_shownMargins->second);
     try {
-        saveChequeMargins(m_company, session().AnoTrabalho, marginOf(m_ui.leftMargin), marginOf(m_ui.topMargin));
+        saveChequeMargins(m_company, session().AnoTrabalho, left, top);
     } catch (const Error &e) {
         Messages::error(e.message());
+        return;
     }
+    m_shownMargins = std::pair(marginOf(m_ui.leftMargin), marginOf(m_ui.topMargin));
 }
 
 void ChequesWindow::leave() { close(); }

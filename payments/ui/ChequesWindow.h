@@ -14,6 +14,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QCheckBox;
 class QLabel;
@@ -84,7 +86,7 @@ public:
 protected:
     void FormShow() override;
     void FormActivate() override;
-    void closeEvent(QCloseEvent *e) override;
+    bool FormClose() override;
 
 private:
     Controls m_ui;
@@ -100,6 +102,12 @@ private:
     int m_activations = 0;
     int m_openMonth = 0;
     QHash<QWidget *, QLabel *> m_captions;
+    // The margins as read and shown (an empty one as 0), or as last saved; none before the read.
+    std::optional<std::pair<int, int>> m_shownMargins;
+    // The margin of `input` when the clerk changed it from `shown`; nothing when unchanged.
+    static std::optional<int> changedMargin(const MarginInput *input, int shown);
+    // A margin typed and not saved, a refused text too.
+    bool marginsPending() const;
 };
 
 } // namespace zz::payments

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/HeldFiles.h"
 #include "platform/OutputFile.h"
+#include "platform/SystemError.h"
 #include "platform/report/Fonts.h"
 #include "platform/spreadsheet/XlsxFile.h"
 
@@ -40,11 +41,17 @@ int alignFlags(const TextStyle &s)
     return flags;
 }
 
+// The file could not be written, and the system's reason why.
+Error notWritten(const QString &path, const QFileDevice &file)
+{
+    return Error(QStringLiteral("Não foi possível gravar o ficheiro %1: %2").arg(path, fileErrorText(file)));
+}
+
 void writeFile(const QString &path, const QByteArray &data)
 {
     OutputFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw Error(QStringLiteral("Não foi possível gravar o ficheiro %1").arg(path));
+        throw notWritten(path, file);
 }
 
 QString mm(double v) { return QString::number(v, 'f', 2) + QStringLiteral("mm"); }
@@ -115,7 +122,7 @@ void writePdf(const PageModel &model, const QString &path)
 {
     OutputFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Não foi possível gravar o ficheiro %1").arg(path));
+        throw notWritten(path, file);
     {
         QPdfWriter writer(&file);
         writer.setTitle(model.title);
@@ -137,7 +144,7 @@ void writePdf(const PageModel &model, const QString &path)
             painter.end();
     }
     if (!file.commit())
-        throw Error(QStringLiteral("Não foi possível gravar o ficheiro %1").arg(path));
+        throw notWritten(path, file);
 }
 
 QString toHtml(const PageModel &model)

@@ -3,14 +3,12 @@
 #include "platform/Error.h"
 #include "platform/FileDialogs.h"
 #include "platform/Messages.h"
-#include "platform/Paths.h"
 #include "platform/PlatformLog.h"
 #include "platform/report/Output.h"
 #include "platform/report/Print.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintPreviewWidget>
@@ -100,12 +98,7 @@ void PreviewDialog::saveAs()
     const QString text = QStringLiteral("Texto (*.txt)");
     const QString xlsx = QStringLiteral("Folha de Cálculo (*.xlsx)");
     QString chosen = pdf;
-    // In the installation's folder, as the program's other file dialogs: the working folder is
-    // wherever the program happened to be started. A title's slashes ("Mapa 12/2026") would
-    // name folders.
-    QString name = m_model.title;
-    name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
-    const QString path = files::saveFileName(this, QStringLiteral("Guardar como"), QDir(rootFolder()).filePath(name),
+    const QString path = files::saveFileName(this, QStringLiteral("Guardar como"), files::proposedFile(m_model.title),
                                              QStringList{pdf, html, text, xlsx}.join(QStringLiteral(";;")), &chosen);
     // The dialog gave a name typed without a suffix the chosen type's.
     if (!path.isEmpty())

@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/XlsxFile.h"
 
 #include "platform/Error.h"
+#include "platform/SystemError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +15,7 @@ XlsxFile::XlsxFile(const QString &path) : m_path(path), m_target(path)
     QTemporaryFile reserve(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName()
                            + QStringLiteral("-XXXXXX.xlsx"));
     if (!reserve.open())
-        throw Error(QStringLiteral("Não foi possível gravar o ficheiro %1").arg(path));
+        throw Error(QStringLiteral("Não foi possível gravar o ficheiro %1: %2").arg(path, fileErrorText(reserve)));
     reserve.setAutoRemove(false);
     m_temp = reserve.fileName();
     reserve.close();
@@ -81,8 +82,10 @@ void XlsxFile::commit()
     const QByteArray bytes = read ? written.readAll() : QByteArray();
     written.close();
     QFile::remove(m_temp);
-    if (!read || !m_target.open(QIODevice::WriteOnly) || m_target.write(bytes) != bytes.size() || !m_target.commit())
-        throw Error(QStringLiteral("Não foi possível gravar o ficheiro %1").arg(m_path));
+    if (!read)
+        throw Error(QStringLiteral("Não foi possível gravar o ficheiro %1: %2").arg(m_path, fileErrorText(written)));
+    if (!m_target.open(QIODevice::WriteOnly) || m_target.write(bytes) != bytes.size() || !m_target.commit())
+        throw Error(QStringLiteral("Não foi possível gravar o ficheiro %1: %2").arg(m_path, fileErrorText(m_target)));
 }
 
 } // namespace zz::spreadsheet

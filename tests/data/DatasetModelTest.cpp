@@ -301,6 +301,43 @@ TEST_F(DatasetModelTest, TheGridStaysWhenADetailHoldsChanges)
     EXPECT_EQ(det.recordCount(), 1);
 }
 
+// A handler of the dataset's move that puts it back (a form holding the record it shows): the
+// view's highlight follows the dataset, not the row clicked or reached by a key.
+TEST_F(DatasetModelTest, TheGridFollowsADatasetItsHandlersPutBack)
+{
+    ds.open();
+    DatasetModel model(ds);
+    QTableView view;
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    model.bindView(&view);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    bool holding = false;
+    QObject::connect(&ds, &Dataset::currentChanged, &view, [&] {
+        if (holding || ds.recNo() == 0)
+            return;
+        holding = true;
+        ds.moveTo(0);
+        holding = false;
+    });
+    for (const bool mouse : {true, false}) {
+        SCOPED_TRACE(mouse ? "click" : "Down");
+        if (mouse) {
+            QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(model.index(2, 0)).center());
+        } else {
+            view.setFocus();
+            QTest::keyClick(&view, Qt::Key_Down);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ds.recNo(), 0);
+        EXPECT_EQ(view.currentIndex().row(), 0);
+        const QModelIndexList selected = view.selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected.front().row(), 0);
+    }
+}
+
 } // namespace
 
 TEST_F(DatasetModelTest, CheckBoxColumnsStoreSOrNInTheCache)

@@ -387,6 +387,64 @@ TEST_F(SubsidyPageTest, ClickingAnotherEmployeeOnAnImpossibleDateStaysOnTheRecor
     EXPECT_TRUE(date->text().isEmpty());
 }
 
+// A value refused (the subsidy page's or the register's own) holds the record: another employee
+// clicked in the grid, or the grid entered and Down pressed, leaves the grid's highlight on the
+// record the form shows, not on the one clicked.
+TEST_F(SubsidyPageTest, TheGridStaysOnTheRecordARefusedValueHolds)
+{
+    addEmployee(1);
+    addEmployee(2);
+    addEmployee(3);
+    struct Case
+    {
+        const char *field; // a subsidy page input, or else one of the register's own
+        bool page;
+        bool mouse; // a click on the second row; otherwise the grid entered and Down pressed
+    };
+    for (const Case &c : {Case{"P2_DATAPROC", true, true}, Case{"P2_DATAPROC", true, false},
+                          Case{"DATADMISSAO", false, true}, Case{"DATADMISSAO", false, false}}) {
+        SCOPED_TRACE(std::string(c.field) + (c.mouse ? " mouse" : " Down"));
+        s.messages.shown.clear();
+        zz::employees::EmployeeRegisterWindow w;
+        auto *p = open(w);
+        ASSERT_EQ(w.currentCodigo(), 1);
+        QTableView *grid = w.controls().grid;
+        ASSERT_EQ(grid->currentIndex().row(), 0);
+        QLineEdit *input = c.page ? p->input(QString::fromLatin1(c.field)) : w.edit(QString::fromLatin1(c.field));
+        for (int i = 0; i < w.controls().pages->count(); ++i)
+            if (w.controls().pages->widget(i)->isAncestorOf(input))
+                w.controls().pages->setCurrentIndex(i);
+        settle();
+        input->setFocus(Qt::MouseFocusReason);
+        settle();
+        input->selectAll();
+        QTest::keyClicks(input, QStringLiteral("31/02/2024"));
+        if (c.mouse) {
+            const QRect second = grid->visualRect(grid->model()->index(1, 3));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second.center());
+        } else {
+            grid->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(grid, Qt::Key_Down);
+        }
+        settle();
+        EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("'31/02/2024' não é uma data válida")});
+        EXPECT_EQ(input->text(), QStringLiteral("31/02/2024"));
+        EXPECT_TRUE(input->hasFocus());
+        // The form and the grid both on the first employee.
+        EXPECT_EQ(w.currentCodigo(), 1);
+        EXPECT_EQ(w.controls().employee->text(), QStringLiteral("1"));
+        EXPECT_EQ(w.edit(QStringLiteral("NOME"))->text(), QStringLiteral("Empregado 1"));
+        EXPECT_EQ(grid->currentIndex().row(), 0);
+        EXPECT_EQ(grid->model()->index(grid->currentIndex().row(), 3).data().toInt(), 1);
+        const QModelIndexList selected = grid->selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected.front().row(), 0);
+        EXPECT_EQ(w.grid().value(QStringLiteral("CODIGO")).toInt(), 1);
+        w.controls().cancel->click();
+        settle();
+    }
+}
+
 // The clerk types on one employee, moves to another through the grid and closes with
 // "&Terminar": what he typed is written for the first, and the second's plan is as stored,
 // a date the page does not show (30/12/1899) included. The page's reload is no typing.

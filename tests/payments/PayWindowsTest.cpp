@@ -22,6 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 using zz::test::PaymentsCompany;
 
 namespace {
@@ -339,4 +343,129 @@ TEST_F(PayWindows, TheChequeListShowsEveryColumnWhole)
             EXPECT_TRUE(zz::test::cellShowsWhole(grid, row, col)) << title;
     }
     w.close();
+}
+
+namespace {
+
+// The clerk puts `text` in a margin as he would: into the field, the old text selected and typed
+// over, Tab to leave it.
+void typeMargin(QLineEdit *margin, const QString &text)
+{
+    margin->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    margin->selectAll();
+    QTest::keyClicks(margin, text);
+    QTest::keyClick(margin, Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
+// "&Terminar" by its mnemonic, then the time its animated click takes.
+void pressTerminar()
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+    QTest::qWait(300);
+}
+
+QVariant storedMargin(zz::Database &db, const char *column)
+{
+    return db.scalar(QStringLiteral("SELECT %1 FROM PARGER").arg(QString::fromLatin1(column)));
+}
+
+} // namespace
+
+// "Gravar" writes the margins the clerk changed and nothing else: a colleague's change of the other
+// margin between the window's read and "Gravar" stays, and so does a margin stored empty (shown 0).
+TEST_F(PayWindows, TheChequeMarginsSaveOnlyWhatTheClerkChanged)
+{
+    zz::session().DataProc = QDateTime(QDate(2024, 5, 31), QTime(0, 0));
+    struct Case
+    {
+        const char *name;
+        QVariant left, top;               // stored when the window reads them
+        const char *colleague;            // what a colleague writes meanwhile, if anything
+        const char *typedLeft, *typedTop; // what the clerk types, if anything
+        QVariant leftAfter, topAfter;
+    };
+    const QVariant null;
+    const Case cases[] = {
+        {"top changed, colleague's left", 16, 3, "LEFTMARG = 25", nullptr, "7", 25, 7},
+        {"left changed, colleague's top", 16, 3, "TOPMARG = 9", "20", nullptr, 20, 9},
+        {"empty left shown 0, colleague's left", null, null, "LEFTMARG = 25", nullptr, "7", 25, 7},
+        {"empty left untouched", null, 3, nullptr, nullptr, "7", null, 7},
+        {"left typed as it was", 16, 3, "LEFTMARG = 25", "16", "8", 25, 8},
+    };
+    auto colleague = c.inst.company();
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        db.exec(QStringLiteral("UPDATE PARGER SET ULTMES = 5, LEFTMARG = ?, TOPMARG = ?"), {k.left, k.top});
+        messages.shown.clear();
+        messages.confirmed.clear();
+        zz::payments::ChequesWindow w(db);
+        showAndWait(w);
+        EXPECT_EQ(w.controls().leftMargin->text(), QString::number(k.left.toInt()));
+        if (k.colleague)
+            colleague->exec(QStringLiteral("UPDATE PARGER SET %1").arg(QString::fromLatin1(k.colleague)));
+        if (k.typedLeft)
+            typeMargin(w.controls().leftMargin, QString::fromLatin1(k.typedLeft));
+        if (k.typedTop)
+            typeMargin(w.controls().topMargin, QString::fromLatin1(k.typedTop));
+        QTest::mouseClick(w.controls().saveMargins, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
+        const auto text = [](const QVariant &v) {
+            return v.isNull() ? QStringLiteral("NULL") : QString::number(v.toInt());
+        };
+        EXPECT_EQ(text(storedMargin(db, "LEFTMARG")), text(k.leftAfter));
+        EXPECT_EQ(text(storedMargin(db, "TOPMARG")), text(k.topAfter));
+        // Saved: nothing is left to ask about.
+        pressTerminar();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(messages.confirmed.isEmpty()) << messages.confirmed.join(u'|').toStdString();
+    }
+}
+
+// A margin typed and not saved is not dropped without a word: every way out asks "Sair sem
+// gravar ?"; No keeps the window with the margin as typed, Yes leaves without writing it. A window
+// whose margins were only seen (an empty one shown as 0) leaves without a question.
+TEST_F(PayWindows, LeavingTheChequesWithAMarginUnsavedAsks)
+{
+    zz::session().DataProc = QDateTime(QDate(2024, 5, 31), QTime(0, 0));
+    db.exec(QStringLiteral("UPDATE PARGER SET ULTMES = 5, LEFTMARG = NULL, TOPMARG = 3"));
+    using Leave = std::function<void(zz::payments::ChequesWindow &)>;
+    const std::vector<std::pair<const char *, Leave>> waysOut{
+        {"Escape", [](zz::payments::ChequesWindow &) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"close button", [](zz::payments::ChequesWindow &w) { w.close(); }},
+        {"Terminar", [](zz::payments::ChequesWindow &) { pressTerminar(); }},
+    };
+    for (const auto &[name, leave] : waysOut) {
+        SCOPED_TRACE(name);
+        messages.confirmed.clear();
+        messages.shown.clear();
+        {
+            zz::payments::ChequesWindow w(db);
+            showAndWait(w);
+            leave(w);
+            QApplication::processEvents();
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_TRUE(messages.confirmed.isEmpty()) << messages.confirmed.join(u'|').toStdString();
+        }
+        zz::payments::ChequesWindow w(db);
+        showAndWait(w);
+        typeMargin(w.controls().topMargin, QStringLiteral("7"));
+        typeMargin(w.controls().leftMargin, QStringLiteral("12"));
+        messages.answers = {false};
+        leave(w);
+        QApplication::processEvents();
+        EXPECT_EQ(messages.confirmed, QStringList{zz::kMsgSairSemGravar});
+        ASSERT_TRUE(w.isVisible());
+        EXPECT_EQ(w.controls().topMargin->text(), QStringLiteral("7"));
+        messages.answers = {true};
+        leave(w);
+        QApplication::processEvents();
+        EXPECT_EQ(messages.confirmed, (QStringList{zz::kMsgSairSemGravar, zz::kMsgSairSemGravar}));
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
+        EXPECT_TRUE(storedMargin(db, "LEFTMARG").isNull());
+        EXPECT_EQ(storedMargin(db, "TOPMARG").toInt(), 3);
+    }
 }

@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -434,6 +436,56 @@ TEST(FileDialogs, ThePreviewPrintsThroughTheProgramsDialog)
     EXPECT_EQ(messages.shown, QStringList{refusalOf(file)});
     EXPECT_EQ(db.unlocked(), "");
     preview.reject();
+}
+
+// A report whose title holds a "/" ("P/Categorias") is proposed by the print dialog as "Guardar
+// como" proposes it: in the installation's folder, the slash no folder. "Imprimir" writes it there.
+TEST(FileDialogs, ThePrintDialogProposesTheReportsFileInAFolderThatIsThere)
+{
+    ASSERT_TRUE(zz::installPortugueseTexts());
+    zz::files::prepareEveryFileDialog();
+    zz::MessageRecorder messages;
+    QTemporaryDir root;
+    zz::test::ScopedEnv env("VELQUARISEN_ROOT", root.path().toUtf8());
+    zz::report::PageModel model;
+    model.title = QStringLiteral("Listagem de Funcionários P/Categorias");
+    model.pages.push_back(zz::report::Page{});
+    model.pages.back().size = QSizeF(210, 297);
+    QPrinter printer(QPrinter::HighResolution);
+    zz::report::PreviewDialog preview(model, &printer);
+    QAction *print = nullptr;
+    for (QAction *a : preview.findChildren<QAction *>())
+        if (a->text() == QStringLiteral("Imprimir"))
+            print = a;
+    ASSERT_TRUE(print);
+    Questions questions(QMessageBox::Ok);
+    QString proposed;
+    whenShown<zz::files::PrintDialog>([&](zz::files::PrintDialog &shown) {
+        // Printing to a file: the last printer the dialog lists.
+        auto *printers = shown.findChild<QComboBox *>(QStringLiteral("printers"));
+        ASSERT_TRUE(printers);
+        printers->setCurrentIndex(printers->count() - 1);
+        auto *name = shown.findChild<QLineEdit *>(QStringLiteral("filename"));
+        QAbstractButton *button = acceptButton(shown);
+        ASSERT_TRUE(name && name->isEnabled() && button);
+        proposed = name->text();
+        pressMnemonic(*button);
+        if (shown.isVisible())
+            shown.reject();
+    });
+    QTimer::singleShot(30000, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    preview.show();
+    print->trigger();
+    const QFileInfo file(proposed);
+    EXPECT_EQ(file.fileName(), QStringLiteral("Listagem de Funcionários P-Categorias.pdf"));
+    EXPECT_EQ(file.absolutePath(), QDir(root.path()).absolutePath());
+    EXPECT_TRUE(questions.asked.isEmpty()) << questions.asked.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(file.isFile());
+    EXPECT_TRUE(preview.delivered());
 }
 
 // "Guardar como" as a clerk types in it. A held database is refused at once; a name typed

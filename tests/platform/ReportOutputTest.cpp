@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -285,6 +286,38 @@ TEST(ReportOutput, PreviewSavesAsInTheInstallationFolder)
     EXPECT_EQ(proposed, QStringList{QDir(root.path()).filePath(QStringLiteral("Recibos 12-2026.pdf"))});
     EXPECT_FALSE(dialog.delivered());
     EXPECT_TRUE(rec.shown.isEmpty());
+}
+
+// "Guardar como" into a folder that cannot be written says why, in the program's words, whichever
+// type is chosen. (Tests may run as root, whom permissions do not stop: a folder that is not there,
+// and one whose path passes through a file.)
+TEST(ReportOutput, SavingWhereNothingCanBeWrittenSaysWhy)
+{
+    QTemporaryDir dir;
+    {
+        QFile plain(dir.filePath(QStringLiteral("ficheiro")));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    }
+    Listing l;
+    const struct
+    {
+        const char *folder;
+        QString reason;
+    } places[] = {{"sem/pasta", QStringLiteral("o ficheiro ou a pasta não existe")},
+                  {"ficheiro", QStringLiteral("uma parte do caminho não é uma pasta")}};
+    for (const auto &place : places)
+        for (const char *suffix : {"pdf", "html", "txt", "xlsx"}) {
+            const QString path = QDir(dir.filePath(QString::fromLatin1(place.folder)))
+                                     .filePath(QStringLiteral("relatorio.") + QString::fromLatin1(suffix));
+            SCOPED_TRACE(path.toStdString());
+            MessageRecorder rec;
+            QPrinter printer(QPrinter::HighResolution);
+            PreviewDialog preview(l.rep.layout(), &printer);
+            EXPECT_FALSE(preview.saveTo(path));
+            EXPECT_EQ(rec.shown,
+                      QStringList{QStringLiteral("Não foi possível gravar o ficheiro %1: %2").arg(path, place.reason)});
+            EXPECT_FALSE(QFileInfo::exists(path));
+        }
 }
 
 // Callers mark documents printed only when the report left the preview.
