@@ -1,6 +1,7 @@
 #include "payroll/store/MovementsStore.h"
 
 #include "data/BulkSql.h"
+#include "data/Calendar.h"
 #include "data/Database.h"
 #include "data/OperationLock.h"
 #include "data/SqlDialect.h"
@@ -543,25 +544,15 @@ int fillWorkingDays(Database &company, const MovementKey &key, const QString &de
                     const QString &workingYear)
 {
     zz::Transaction tx(company, zz::Transaction::ForWrite);
-    int yearDays = 0;
-    int monthDays = 0;
-    QList<int> working;
-    QSqlQuery q = company.query(QStringLiteral("SELECT DATA, TIPODIA FROM CALENDARIO WHERE ANO = ? ORDER BY DATA"),
-                                {workingYear});
-    while (q.next()) {
-        ++yearDays;
-        const QDate d = Format::toDate(q.value(0));
-        if (d.month() != key.date.month())
-            continue;
-        ++monthDays;
-        if (trimmed(q, 1) == QLatin1String("TB"))
-            working << d.day();
-    }
+    const CalendarMonth month = calendarMonth(company, workingYear, key.date.month());
     // Without the month's calendar the days it had are kept: which are working days is not known.
-    if (yearDays == 0)
+    if (!month.yearHeld)
         throw Error(kMsgSemCalendarioAno.arg(workingYear));
-    if (monthDays == 0)
+    if (!month.monthHeld)
         throw Error(kMsgSemCalendarioMes.arg(Format::monthName(key.date.month()), workingYear));
+    QList<int> working;
+    for (const QDate &d : month.workingDays)
+        working << d.day();
 
     // A day that is no longer a working day (a holiday marked since) goes: it would be paid.
     QVariantList values = keyValues(key);
