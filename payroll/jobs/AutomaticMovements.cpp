@@ -362,6 +362,7 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
     // One employee at a time, each in a savepoint: how a batch the database refused is done
     // again, so that the employees before the failing one are kept.
     const auto annulOne = [&](const AutoEmployee &e) {
+        lockMovementRows(company);
         const auto at = receiptOf.find({e.estabel, e.codigo});
         const AnnulCounts done = annulEmployee(company, r.date, e.estabel, e.codigo,
                                                at != receiptOf.end() ? std::optional<int>(at->second) : std::nullopt,
@@ -391,6 +392,8 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
     bool refused = false;
     {
         zz::Transaction tx(company);
+        // A colleague's import that holds the movements is not waited for past a few seconds.
+        lockMovementRows(company);
         try {
             const AnnulCounts done = annulEmployees(company, r, until, deleteAutomatic, clockRecords);
             report.deleted += done.deleted;

@@ -338,6 +338,12 @@ void lockMovements(Database &company)
         throw Error(kMsgMovimentosNoutroPosto);
 }
 
+void lockMovementRows(Database &company)
+{
+    if (!lockTableForRowWrites(company, QStringLiteral("RECMOVIM")))
+        throw Error(kMsgMovimentosNoutroPosto);
+}
+
 struct MovementWriter::Statements
 {
     QSqlQuery add;
@@ -369,6 +375,7 @@ MovementRow storeEntry(Database &company, const MovementKey &key, const EntryVal
         throw Error(QStringLiteral("Funcionário Inexistente !!!"));
 
     zz::Transaction tx(company, zz::Transaction::ForWrite);
+    lockMovementRows(company);
     std::optional<MovementRow> existing = readMovement(company, key);
     if (existing && existing->processed())
         throw Error(kMsgNaoPodeAlterar);
@@ -386,8 +393,10 @@ MovementRow storeEntry(Database &company, const MovementKey &key, const EntryVal
             QVariantList{m.descred, m.tipo, m.calculo, m.caixa, m.seguro, m.irs, m.sindicato, m.irsExtra, m.tipoFunc,
                          m.ano, m.mapCxaDias, m.subAlim, m.horas, m.dias, m.perc, m.qtd, m.valor}
                 + keyValues(key));
+        // PostgreSQL reads it unlocked: a colleague's delete meanwhile leaves no row either,
+        // told apart as the delete does.
         if (changed == 0)
-            throw Error(kMsgNaoPodeAlterar);
+            throw Error(readMovement(company, key) ? kMsgNaoPodeAlterar : kMsgMovimentoEliminadoNoutroPosto);
     } else {
         insertMovement(company, m);
     }
@@ -398,6 +407,7 @@ MovementRow storeEntry(Database &company, const MovementKey &key, const EntryVal
 bool deleteMovement(Database &company, const MovementKey &key)
 {
     zz::Transaction tx(company, zz::Transaction::ForWrite);
+    lockMovementRows(company);
     const std::optional<MovementRow> m = readMovement(company, key);
     if (!m)
         return false;
