@@ -465,13 +465,14 @@ TEST_F(TextClock, AnImportBesideAnotherWriterOfTheMovementsIsRefusedInWords)
     {
         SCOPED_TRACE("a colleague's open transaction on a movement of another date");
         clean();
-        // Without a wait of its own the import would hang here: the guard ends it after 30 s.
-        if (zz::test::usePostgres())
-            s.db().exec(QStringLiteral("SET lock_timeout = 30000"));
+        // Without a wait of its own the import would hang here: the guard ends it after 30 s. On
+        // SQLite the engine's busy time, short here, is the wait.
+        s.db().exec(zz::test::usePostgres() ? QStringLiteral("SET lock_timeout = 30000")
+                                            : QStringLiteral("PRAGMA busy_timeout = 200"));
         zz::Transaction open(*colleague);
         colleague->exec(QStringLiteral("UPDATE RECMOVIM SET HORAS = 3 WHERE DATAPROC = ?"), {date.addDays(-1)});
         // PostgreSQL gives up after a few seconds, SQLite once its busy timeout has passed.
-        refused(zz::test::usePostgres() ? zz::kTableLockWait.count() + 2000 : 15000);
+        refused(zz::test::usePostgres() ? zz::kTableLockWait.count() + 2000 : 1000);
     }
     if (zz::test::usePostgres())
         s.db().exec(QStringLiteral("RESET lock_timeout"));
