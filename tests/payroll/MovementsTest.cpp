@@ -3,10 +3,12 @@
 #include "data/DbFailure.h"
 #include "data/OperationLock.h"
 #include "payroll/jobs/AutomaticMovements.h"
+#include "payroll/jobs/MovementImport.h"
 #include "payroll/jobs/ReceiptRun.h"
 #include "payroll/store/MovementsStore.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
+#include "platform/spreadsheet/SheetReader.h"
 #include "tests/payroll/MovementsFixture.h"
 
 #include <QElapsedTimer>
@@ -320,8 +322,8 @@ TEST_F(MovementsTest, AMovementWriteBesideAnImportWaitsForIt)
     }
 }
 
-// A colleague's import stopped while it holds the movements: a clerk's save, delete, or
-// annulment gives up in a few seconds with the words of the movements being written elsewhere
+// A colleague's import stopped while it holds the movements: a clerk's save, delete,
+// annulment or import gives up in a few seconds with the words of the movements being written elsewhere
 // (on SQLite once the engine's busy time has passed), and nothing is written.
 TEST_F(MovementsTest, AMovementWriteBesideAStoppedImportIsRefusedInWords)
 {
@@ -343,6 +345,12 @@ TEST_F(MovementsTest, AMovementWriteBesideAStoppedImportIsRefusedInWords)
     annul.codigoFrom = 1;
     annul.codigoTo = 9999;
     annul.workingYear = kYear;
+    zz::spreadsheet::Sheet sheet;
+    const QStringList cells{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("32"), QString(),
+                            QStringLiteral("5")}; // 5 h of transaction 32 for employee 1
+    for (int i = 0; i < cells.size(); ++i)
+        sheet.setCell(2, i + 1, cells[i]);
+    const ImportRequest sheetImport{kDate, kYear, PayrollCompany::kOpenMonth, QStringLiteral("DEMO"), {}};
     const QString busy = zz::dbFailureText(zz::DbFailure::Busy, QString(), QSqlError());
     struct Case
     {
@@ -355,6 +363,7 @@ TEST_F(MovementsTest, AMovementWriteBesideAStoppedImportIsRefusedInWords)
         {"a movement deleted", [&] { deleteMovement(db, key(1, 31)); }, busy},
         {"the date's receipts annulled", [&] { annulMovements(db, annul, true); }, busy},
         {"the date's manual movements deleted", [&] { deleteManualMovements(db, kDate); }, kMsgMovimentosNoutroPosto},
+        {"a sheet of movements imported", [&] { importMovements(db, sheet, sheetImport); }, busy},
     };
     const std::unique_ptr<zz::Database> colleague = c.inst.company();
     // Without a bounded wait of its own the write would hang here: the test ends it after 30 s.
