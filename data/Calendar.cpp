@@ -144,17 +144,26 @@ int generateCalendarYear(Database &company, const QString &yearText, const QStri
     return static_cast<int>(days.size());
 }
 
-QList<QDate> calendarWorkingDays(Database &company, const QString &yearText, int month)
+CalendarMonth calendarMonth(Database &company, const QString &yearText, int month)
 {
-    QList<QDate> days;
+    CalendarMonth m;
     QSqlQuery q =
         company.query(QStringLiteral("SELECT DATA, TIPODIA FROM CALENDARIO WHERE ANO = ? ORDER BY DATA"), {yearText});
     while (q.next()) {
+        m.yearHeld = true;
         const QDate d = Format::toDate(q.value(0));
-        if (d.month() == month && q.value(1).toString().trimmed() == QLatin1String("TB"))
-            days << d;
+        if (d.month() != month)
+            continue;
+        m.monthHeld = true;
+        if (q.value(1).toString().trimmed() == QLatin1String("TB"))
+            m.workingDays << d;
     }
-    return days;
+    return m;
+}
+
+QList<QDate> calendarWorkingDays(Database &company, const QString &yearText, int month)
+{
+    return calendarMonth(company, yearText, month).workingDays;
 }
 
 int deleteCalendarYear(Database &company, const QString &yearText, const CalendarProgress &progress)

@@ -89,8 +89,17 @@ using CalendarProgress = std::function<void(const QString &status)>;
 // error rolls everything back. Returns the number of days written.
 int generateCalendarYear(Database &company, const QString &yearText, const QString &firstWeekdayName,
                          const CalendarProgress &progress = {});
-// The working days ("TB") of a month in the calendar of the year, in date order: weekdays
-// the calendar does not mark as holidays or vacation. Empty when the year has no calendar.
+// A month in the calendar of a year: whether the calendar holds the year and the month at
+// all, and the month's working days ("TB"), weekdays it does not mark as holidays or
+// vacation, in date order.
+struct CalendarMonth
+{
+    bool yearHeld = false;
+    bool monthHeld = false;
+    QList<QDate> workingDays;
+};
+CalendarMonth calendarMonth(Database &company, const QString &yearText, int month);
+// calendarMonth's working days: empty when the year or the month has no calendar.
 QList<QDate> calendarWorkingDays(Database &company, const QString &yearText, int month);
 
 // Deletes the days of the year (the rows whose ANO is the year text) in one

@@ -19,6 +19,9 @@ namespace zz::payroll {
 
 // The name of the run's lock (data/OperationLock.h): one workstation at a time.
 inline const QString kAutoMovementsOperation = QStringLiteral("MOVIMENTOS AUTOMATICOS");
+// The name of the lock an import of movements holds beside the run's while it writes: a run
+// refused its own lock tells from it who holds that.
+inline const QString kMovementsImportOperation = QStringLiteral("IMPORTACAO MOVIMENTOS");
 
 struct AutoRequest
 {

@@ -149,6 +149,9 @@ struct MovementRow
 
 inline const QString kMsgNaoPodeAlterar = QStringLiteral("Não Pode Alterar o Movimento, Anule o Processamento");
 inline const QString kMsgNaoPodeEliminar = QStringLiteral("Não Pode Eliminar o Movimento, Anule o Processamento");
+// A save of a movement that a colleague deleted while the save waited for it.
+inline const QString kMsgMovimentoEliminadoNoutroPosto =
+    QStringLiteral("O movimento foi eliminado noutro posto; não foi gravado nada");
 // The register by working days of a month the company calendar does not hold: nothing filled.
 inline const QString kMsgSemCalendarioAno =
     QStringLiteral("Não existe o Calendário de %1: os dias úteis não foram preenchidos");

@@ -105,7 +105,39 @@ void writeInBulk(Database &company, std::size_t count, int batchSize, RowsOf row
 
 QString employeeNumber(int codigo) { return QString::number(codigo); }
 
+// The operation's lock, or the clerk's words for why another workstation holds it.
+void takeLock(std::optional<OperationLock> &lock, Database &company, const QString &operation, const QString &refusal)
+{
+    try {
+        lock.emplace(company, operation);
+    } catch (const Error &e) {
+        if (e.message() == kOperationElsewhere)
+            throw Error(refusal);
+        throw;
+    }
+}
+
+// Whether an import holds the movements' import lock at another workstation.
+bool importWriting(Database &company)
+{
+    try {
+        const OperationLock probe(company, kMovementsImportOperation);
+        return false;
+    } catch (const Error &e) {
+        if (e.message() == kOperationElsewhere)
+            return true;
+        throw;
+    }
+}
+
 } // namespace
+
+MovementsImportLock::MovementsImportLock(Database &company)
+{
+    // The import's own first: while it is held, a run refused the second one says why.
+    takeLock(m_import, company, kMovementsImportOperation, kMsgMovimentosNoutroPosto);
+    takeLock(m_run, company, kAutoMovementsOperation, kMsgMovimentosNoutroPosto);
+}
 
 QString checkAutoRequest(Database &company, const AutoRequest &r)
 {
@@ -144,8 +176,16 @@ QString initialTest(Database &company, const AutoRequest &r)
 
 AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
 {
-    // Before anything is read: a second workstation would write the same movements.
-    const OperationLock lock(company, kAutoMovementsOperation);
+    // Before anything is read: a second workstation would write the same movements, and an
+    // import writing them now would change what is read.
+    std::optional<OperationLock> lock;
+    try {
+        lock.emplace(company, kAutoMovementsOperation);
+    } catch (const Error &e) {
+        if (e.message() == kOperationElsewhere && importWriting(company))
+            throw Error(kMsgMovimentosNoutroPosto);
+        throw;
+    }
     AutoReport report;
     QString currentStep;
     const auto step = [&](const QString &text) {
@@ -362,6 +402,7 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
     // One employee at a time, each in a savepoint: how a batch the database refused is done
     // again, so that the employees before the failing one are kept.
     const auto annulOne = [&](const AutoEmployee &e) {
+        lockMovementRows(company);
         const auto at = receiptOf.find({e.estabel, e.codigo});
         const AnnulCounts done = annulEmployee(company, r.date, e.estabel, e.codigo,
                                                at != receiptOf.end() ? std::optional<int>(at->second) : std::nullopt,
@@ -391,6 +432,8 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
     bool refused = false;
     {
         zz::Transaction tx(company);
+        // A colleague's import that holds the movements is not waited for past a few seconds.
+        lockMovementRows(company);
         try {
             const AnnulCounts done = annulEmployees(company, r, until, deleteAutomatic, clockRecords);
             report.deleted += done.deleted;

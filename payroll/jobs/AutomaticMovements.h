@@ -8,10 +8,13 @@
 // writes are one unit: an interrupted run leaves every employee either done or untouched,
 // and a second run writes only what is missing.
 
+#include "data/OperationLock.h"
 #include "payroll/core/AutomaticMovementsRules.h"
 
 #include <QDate>
 #include <QString>
+
+#include <optional>
 
 namespace zz {
 class Database;
@@ -29,15 +32,32 @@ QString checkAutoRequest(Database &company, const AutoRequest &request);
 // The first failure's message, or empty.
 QString initialTest(Database &company, const AutoRequest &request);
 
+// Held by an import while it writes the date's movements: the run's lock and the import's
+// own, so that the run is refused meanwhile and told that the movements are being written
+// (and the import while the run goes on). Taken at once or not at all: zz::Error
+// kMsgMovimentosNoutroPosto when either is held at another workstation.
+class MovementsImportLock
+{
+public:
+    explicit MovementsImportLock(Database &company);
+
+private:
+    std::optional<OperationLock> m_import;
+    std::optional<OperationLock> m_run;
+};
+
 // Processar: the checks, the initial test, then every employee's fixed transactions and,
 // for a client company (REL_CLIENTE 1), the clock's adjustments of the same employee. A
 // failed check or test stops the run with its message in the report, nothing written. A
-// statement the database refuses throws DbError after the employees done before it.
+// statement the database refuses throws DbError after the employees done before it. Another
+// workstation's run: zz::Error kOperationElsewhere; an import writing the movements:
+// kMsgMovimentosNoutroPosto; both before anything is read.
 AutoReport runAutomaticMovements(Database &company, const AutoRequest &request);
 
 // Anular: for each employee of the ranges, his receipt of the date and its lines are
 // deleted, his automatic movements too when deleteAutomatic, and the rest freed
-// (not processed, no receipt).
+// (not processed, no receipt). The movements held at another workstation past a few
+// seconds: zz::Error kMsgMovimentosNoutroPosto, nothing changed.
 AutoReport annulMovements(Database &company, const AutoRequest &request, bool deleteAutomatic);
 
 // Eliminar: every manual movement of the date not processed nor on a receipt, of every

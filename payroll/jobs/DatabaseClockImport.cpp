@@ -60,6 +60,7 @@ DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, 
     for (const MovementRow &m : dateMovements(company, request.date, 1))
         existing.insert({m.key.codigo, m.key.trsnro});
     zz::Transaction tx(company);
+    lockMovementRows(company);
     result.workRows = rewriteClockWorkRows(company, request.company, request.codigoFrom, request.codigoTo, work);
     std::vector<MovementRow> movements;
     int done = 0;

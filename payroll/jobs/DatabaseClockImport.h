@@ -18,8 +18,9 @@ class Database;
 namespace zz::payroll {
 
 // The whole import from an open source. Throws zz::Error for a processing date outside
-// the open month, a failed read or a source beyond the limits; DbError when the payroll
-// database refuses a statement; in each case with nothing written.
+// the open month, a failed read, a source beyond the limits or the movements held at another
+// workstation past a few seconds (kMsgMovimentosNoutroPosto on PostgreSQL); DbError when the
+// payroll database refuses a statement; in each case with nothing written.
 DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, const DatabaseClockRequest &request);
 
 } // namespace zz::payroll

@@ -78,6 +78,7 @@ ImportResult importMovements(Database &company, const spreadsheet::Sheet &sheet,
     logRefusedRows(QStringLiteral("Importação de Movimentos de Excel"), result.refused);
 
     zz::Transaction tx(company);
+    lockMovementRows(company);
     WorkRowsWriter work(company, request.user);
     for (const Taken &t : taken) {
         const ImportRow &r = t.row;

@@ -19,8 +19,9 @@ namespace zz::payroll {
 
 // The whole import. A processing date outside the open month of the working year throws
 // zz::Error with "Data de Processamento Inválida !!!" before anything is read; a statement
-// the database refuses throws DbError and leaves nothing written. The refused rows go to
-// the log.
+// the database refuses throws DbError and leaves nothing written, as do the movements held at
+// another workstation past a few seconds (zz::Error kMsgMovimentosNoutroPosto on PostgreSQL).
+// The refused rows go to the log.
 ImportResult importMovements(Database &company, const spreadsheet::Sheet &sheet, const ImportRequest &request);
 
 } // namespace zz::payroll

@@ -1,8 +1,7 @@
 #include "payroll/jobs/TextClockImport.h"
 
 #include "data/Database.h"
-#include "data/OperationLock.h"
-#include "payroll/core/AutomaticMovementsRules.h"
+#include "payroll/jobs/AutomaticMovements.h"
 #include "payroll/store/MovementsStore.h"
 #include "payroll/store/ReceiptRunStore.h"
 #include "payroll/store/TextClockImportStore.h"
@@ -119,14 +118,7 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
         // The automatic movements read an employee's movements (his meal days among them)
         // long before they write his: while they run, the import waits its turn, and they
         // theirs while it writes.
-        std::optional<OperationLock> autoRun;
-        try {
-            autoRun.emplace(company, kAutoMovementsOperation);
-        } catch (const Error &e) {
-            if (e.message() == kOperationElsewhere)
-                throw Error(kMsgMovimentosNoutroPosto);
-            throw;
-        }
+        const MovementsImportLock writing(company);
         zz::Transaction tx(company);
         // The date's movements read under the write lock, after the question: what a colleague
         // deleted or processed while it was open is seen, and nothing changes them until the

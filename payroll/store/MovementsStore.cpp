@@ -1,6 +1,7 @@
 #include "payroll/store/MovementsStore.h"
 
 #include "data/BulkSql.h"
+#include "data/Calendar.h"
 #include "data/Database.h"
 #include "data/OperationLock.h"
 #include "data/SqlDialect.h"
@@ -337,6 +338,12 @@ void lockMovements(Database &company)
         throw Error(kMsgMovimentosNoutroPosto);
 }
 
+void lockMovementRows(Database &company)
+{
+    if (!lockTableForRowWrites(company, QStringLiteral("RECMOVIM")))
+        throw Error(kMsgMovimentosNoutroPosto);
+}
+
 struct MovementWriter::Statements
 {
     QSqlQuery add;
@@ -368,6 +375,7 @@ MovementRow storeEntry(Database &company, const MovementKey &key, const EntryVal
         throw Error(QStringLiteral("Funcionário Inexistente !!!"));
 
     zz::Transaction tx(company, zz::Transaction::ForWrite);
+    lockMovementRows(company);
     std::optional<MovementRow> existing = readMovement(company, key);
     if (existing && existing->processed())
         throw Error(kMsgNaoPodeAlterar);
@@ -385,8 +393,10 @@ MovementRow storeEntry(Database &company, const MovementKey &key, const EntryVal
             QVariantList{m.descred, m.tipo, m.calculo, m.caixa, m.seguro, m.irs, m.sindicato, m.irsExtra, m.tipoFunc,
                          m.ano, m.mapCxaDias, m.subAlim, m.horas, m.dias, m.perc, m.qtd, m.valor}
                 + keyValues(key));
+        // PostgreSQL reads it unlocked: a colleague's delete meanwhile leaves no row either,
+        // told apart as the delete does.
         if (changed == 0)
-            throw Error(kMsgNaoPodeAlterar);
+            throw Error(readMovement(company, key) ? kMsgNaoPodeAlterar : kMsgMovimentoEliminadoNoutroPosto);
     } else {
         insertMovement(company, m);
     }
@@ -397,6 +407,7 @@ MovementRow storeEntry(Database &company, const MovementKey &key, const EntryVal
 bool deleteMovement(Database &company, const MovementKey &key)
 {
     zz::Transaction tx(company, zz::Transaction::ForWrite);
+    lockMovementRows(company);
     const std::optional<MovementRow> m = readMovement(company, key);
     if (!m)
         return false;
@@ -543,25 +554,15 @@ int fillWorkingDays(Database &company, const MovementKey &key, const QString &de
                     const QString &workingYear)
 {
     zz::Transaction tx(company, zz::Transaction::ForWrite);
-    int yearDays = 0;
-    int monthDays = 0;
-    QList<int> working;
-    QSqlQuery q = company.query(QStringLiteral("SELECT DATA, TIPODIA FROM CALENDARIO WHERE ANO = ? ORDER BY DATA"),
-                                {workingYear});
-    while (q.next()) {
-        ++yearDays;
-        const QDate d = Format::toDate(q.value(0));
-        if (d.month() != key.date.month())
-            continue;
-        ++monthDays;
-        if (trimmed(q, 1) == QLatin1String("TB"))
-            working << d.day();
-    }
+    const CalendarMonth month = calendarMonth(company, workingYear, key.date.month());
     // Without the month's calendar the days it had are kept: which are working days is not known.
-    if (yearDays == 0)
+    if (!month.yearHeld)
         throw Error(kMsgSemCalendarioAno.arg(workingYear));
-    if (monthDays == 0)
+    if (!month.monthHeld)
         throw Error(kMsgSemCalendarioMes.arg(Format::monthName(key.date.month()), workingYear));
+    QList<int> working;
+    for (const QDate &d : month.workingDays)
+        working << d.day();
 
     // A day that is no longer a working day (a holiday marked since) goes: it would be paid.
     QVariantList values = keyValues(key);

@@ -77,14 +77,23 @@ private:
     std::unique_ptr<QSqlQuery> m_insert;
 };
 
+// Run first in the caller's transaction by a write of a few movements at a clerk's request:
+// a colleague's run that holds the movements (lockMovements) past a few seconds is not waited
+// for on PostgreSQL: zz::Error kMsgMovimentosNoutroPosto, the caller's transaction to be rolled
+// back. On SQLite the write transaction waits the engine's busy time as any other.
+void lockMovementRows(Database &company);
+
 // Stores the entry's movement: a new one as manual of the working year, an existing one
 // changed in place keeping its origin, state, month and receipt. The copies of the
 // transaction and the employee are taken again on each store. A processed movement is
-// refused (zz::Error with its message). Returns the row as stored.
+// refused (zz::Error kMsgNaoPodeAlterar), one deleted at another workstation while this
+// store waited for it too (kMsgMovimentoEliminadoNoutroPosto), and the movements held
+// elsewhere as lockMovementRows says. Returns the row as stored.
 MovementRow storeEntry(Database &company, const MovementKey &key, const EntryValues &v, const QString &workingYear);
 
 // Deletes a movement with its day rows, in one transaction; a processed one is refused
-// (zz::Error with its message). False when there was no such movement.
+// (zz::Error with its message), and the movements held elsewhere as lockMovementRows says.
+// False when there was no such movement.
 bool deleteMovement(Database &company, const MovementKey &key);
 
 // ---- Runs that write many movements ---------------------------------------------------

@@ -20,14 +20,23 @@ namespace {
 // and when.
 const QString kImportLog = QStringLiteral("RELPONTOFICHEIRO");
 
+// Made by a company's first import, outside its transaction.
 void ensureImportLog(Database &company)
 {
     if (company.dialect().tableExists(company, kImportLog))
         return;
-    createTable(company, makeTable(kImportLog, DbKind::Company,
-                                   QStringLiteral("DATAPROC datetime, SHA256 varchar(64), UTIL varchar(15), "
-                                                  "DATAHORA datetime"),
-                                   QStringLiteral("DATAPROC, SHA256")));
+    try {
+        createTable(company, makeTable(kImportLog, DbKind::Company,
+                                       QStringLiteral("DATAPROC datetime, SHA256 varchar(64), UTIL varchar(15), "
+                                                      "DATAHORA datetime"),
+                                       QStringLiteral("DATAPROC, SHA256")));
+    } catch (const DbError &) {
+        // Two clerks' first imports both found it missing: the second's creation is refused
+        // (on PostgreSQL on the catalog's keys, even with IF NOT EXISTS), and the table the
+        // first made is the one both use.
+        if (!company.dialect().tableExists(company, kImportLog))
+            throw;
+    }
 }
 
 } // namespace

@@ -208,3 +208,42 @@ TEST(Calendar, DayTypesAndWeekdayNames)
     EXPECT_EQ(zz::weekdayIndex(QStringLiteral("SAB")), 7);
     EXPECT_EQ(zz::weekdayIndex(QStringLiteral("DOMINGO")), 0);
 }
+
+// A month as the calendar holds it: a year or a month it lacks is told apart from a month
+// without working days, and the working days are the "TB" ones in date order.
+TEST(Calendar, AMonthTellsWhetherItIsHeldAndItsWorkingDays)
+{
+    Installation inst;
+    auto db = inst.company();
+    zz::generateCalendarYear(*db, QStringLiteral("2024"), QStringLiteral("SEG")); // 1 January a Monday
+    db->exec(QStringLiteral("UPDATE CALENDARIO SET TIPODIA = 'FR' WHERE DATA = ?"), {QDate(2024, 3, 29)});
+    db->exec(QStringLiteral("UPDATE CALENDARIO SET TIPODIA = 'FE' WHERE DATA >= ? AND DATA < ?"),
+             {QDate(2024, 8, 1), QDate(2024, 9, 1)});
+    db->exec(QStringLiteral("DELETE FROM CALENDARIO WHERE DATA >= ? AND DATA < ?"),
+             {QDate(2024, 12, 1), QDate(2025, 1, 1)});
+    QList<QDate> march;
+    for (int d = 1; d <= 31; ++d)
+        if (QDate(2024, 3, d).dayOfWeek() <= 5 && d != 29)
+            march << QDate(2024, 3, d);
+    struct Case
+    {
+        const char *name;
+        QString year;
+        int month;
+        bool yearHeld, monthHeld;
+        QList<QDate> working;
+    } cases[] = {
+        {"a month with a holiday", QStringLiteral("2024"), 3, true, true, march},
+        {"a month of vacation", QStringLiteral("2024"), 8, true, true, {}},
+        {"a month the calendar lacks", QStringLiteral("2024"), 12, true, false, {}},
+        {"a year the calendar lacks", QStringLiteral("2023"), 3, false, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const zz::CalendarMonth m = zz::calendarMonth(*db, c.year, c.month);
+        EXPECT_EQ(m.yearHeld, c.yearHeld);
+        EXPECT_EQ(m.monthHeld, c.monthHeld);
+        EXPECT_EQ(m.workingDays, c.working);
+        EXPECT_EQ(zz::calendarWorkingDays(*db, c.year, c.month), c.working);
+    }
+}

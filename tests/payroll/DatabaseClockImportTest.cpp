@@ -1,9 +1,18 @@
 // The database time-clock import over a real ODBC data source: the overtime and
 // justification sums, the collection window, what refuses the import, and the runs.
 #include "payroll/jobs/DatabaseClockImport.h"
+#include "data/DbFailure.h"
+#include "data/OperationLock.h"
+#include "payroll/store/MovementsStore.h"
 #include "platform/Error.h"
 #include "tests/payroll/ClockFixture.h"
 #include "tests/payroll/ClockSourceFixture.h"
+#include "tests/support/TestEnv.h"
+
+#include <QElapsedTimer>
+#include <QSqlError>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -370,4 +379,31 @@ TEST_F(DatabaseClock, ADriverThatIsAHeldDatabaseIsRefusedBeforeItIsLoaded)
         EXPECT_TRUE(zz::test::lockedInodes().contains(inode));
     }
     src.exec(QStringLiteral("ROLLBACK"));
+}
+
+// A colleague's text import stopped while it holds the movements: this import gives up in a few
+// seconds (on SQLite once the engine's busy time has passed), with nothing written.
+TEST_F(DatabaseClock, AnImportBesideAStoppedImportIsRefusedInWords)
+{
+    src.add(1, day, {90});
+    const std::unique_ptr<zz::Database> colleague = s.inst.company();
+    zz::Transaction held(*colleague);
+    lockMovements(*colleague);
+    // Without a bounded wait of its own the import would hang here: the test ends it after 30 s.
+    s.db().exec(zz::test::usePostgres() ? QStringLiteral("SET lock_timeout = 30000")
+                                        : QStringLiteral("PRAGMA busy_timeout = 200"));
+    QElapsedTimer took;
+    took.start();
+    try {
+        run();
+        ADD_FAILURE() << "imported";
+    } catch (const zz::Error &e) {
+        EXPECT_EQ(e.message(), zz::test::usePostgres()
+                                   ? kMsgMovimentosNoutroPosto
+                                   : zz::dbFailureText(zz::DbFailure::Busy, QString(), QSqlError()));
+    }
+    EXPECT_LT(took.elapsed(), zz::kTableLockWait.count() + 2000);
+    held.commit();
+    EXPECT_EQ(count("RECMOVIM"), 0);
+    EXPECT_EQ(count("SALRELOGIO"), 0);
 }

@@ -1,12 +1,18 @@
 // Movements as every entry path writes them, their day rows, and the receipt run's view of them.
 #include "data/Calendar.h"
+#include "data/DbFailure.h"
+#include "data/OperationLock.h"
 #include "payroll/jobs/AutomaticMovements.h"
+#include "payroll/jobs/MovementImport.h"
 #include "payroll/jobs/ReceiptRun.h"
 #include "payroll/store/MovementsStore.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
+#include "platform/spreadsheet/SheetReader.h"
 #include "tests/payroll/MovementsFixture.h"
 
+#include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -313,5 +319,118 @@ TEST_F(MovementsTest, AMovementWriteBesideAnImportWaitsForIt)
         importing.join();
         EXPECT_EQ(failure, QString());
         EXPECT_EQ(employeeMovements(db, kDate, 1, 1).size(), k.left);
+    }
+}
+
+// A colleague's import stopped while it holds the movements: a clerk's save, delete,
+// annulment or import gives up in a few seconds with the words of the movements being written elsewhere
+// (on SQLite once the engine's busy time has passed), and nothing is written.
+TEST_F(MovementsTest, AMovementWriteBesideAStoppedImportIsRefusedInWords)
+{
+    addTransaction(31, "A", 3, "EX");
+    addTransaction(32, "A", 3, "EX");
+    addEmployee(1, 1, 1000);
+    storeEntry(db, key(1, 1), values(1, 0, 0), kYear);
+    db.exec(QStringLiteral("UPDATE RECMOVIM SET TIPMOV = 'A', RECNRO = 5"));
+    storeEntry(db, key(1, 31), values(2, 0, 0), kYear);
+    const auto state = [&] {
+        return c.count(QStringLiteral("SELECT COUNT(*) FROM RECMOVIM WHERE CODIGO = 1 AND (TRSNRO = 1 AND HORAS = 1 "
+                                      "AND RECNRO = 5 OR TRSNRO = 31 AND HORAS = 2)"));
+    };
+    ASSERT_EQ(state(), 2);
+    zz::payroll::AutoRequest annul;
+    annul.date = kDate;
+    annul.estabelFrom = 1;
+    annul.estabelTo = 9;
+    annul.codigoFrom = 1;
+    annul.codigoTo = 9999;
+    annul.workingYear = kYear;
+    zz::spreadsheet::Sheet sheet;
+    const QStringList cells{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("32"), QString(),
+                            QStringLiteral("5")}; // 5 h of transaction 32 for employee 1
+    for (int i = 0; i < cells.size(); ++i)
+        sheet.setCell(2, i + 1, cells[i]);
+    const ImportRequest sheetImport{kDate, kYear, PayrollCompany::kOpenMonth, QStringLiteral("DEMO"), {}};
+    const QString busy = zz::dbFailureText(zz::DbFailure::Busy, QString(), QSqlError());
+    struct Case
+    {
+        const char *name;
+        std::function<void()> write;
+        QString sqliteRefusal; // the write transaction's own wait on SQLite
+    } cases[] = {
+        {"a new movement", [&] { storeEntry(db, key(1, 32), values(5, 0, 0), kYear); }, busy},
+        {"a movement changed", [&] { storeEntry(db, key(1, 31), values(7, 0, 0), kYear); }, busy},
+        {"a movement deleted", [&] { deleteMovement(db, key(1, 31)); }, busy},
+        {"the date's receipts annulled", [&] { annulMovements(db, annul, true); }, busy},
+        {"the date's manual movements deleted", [&] { deleteManualMovements(db, kDate); }, kMsgMovimentosNoutroPosto},
+        {"a sheet of movements imported", [&] { importMovements(db, sheet, sheetImport); }, busy},
+    };
+    const std::unique_ptr<zz::Database> colleague = c.inst.company();
+    // Without a bounded wait of its own the write would hang here: the test ends it after 30 s.
+    db.exec(zz::test::usePostgres() ? QStringLiteral("SET lock_timeout = 30000")
+                                    : QStringLiteral("PRAGMA busy_timeout = 200"));
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        zz::Transaction held(*colleague);
+        lockMovements(*colleague);
+        QElapsedTimer took;
+        took.start();
+        QString failure;
+        try {
+            k.write();
+        } catch (const zz::Error &e) {
+            failure = e.message();
+        }
+        EXPECT_EQ(failure, zz::test::usePostgres() ? kMsgMovimentosNoutroPosto : k.sqliteRefusal);
+        EXPECT_LT(took.elapsed(), zz::kTableLockWait.count() + 2000);
+        EXPECT_EQ(state(), 2);
+        EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM RECMOVIM")), 2);
+    }
+    if (zz::test::usePostgres())
+        db.exec(QStringLiteral("RESET lock_timeout"));
+}
+
+// A colleague deletes the movement the clerk is saving, and commits while the save waits for
+// it: on PostgreSQL the save is told the movement went, and writes nothing. On SQLite the save
+// waits for the delete before it reads, and stores the movement anew.
+TEST_F(MovementsTest, ASaveOfAMovementDeletedMeanwhileSaysItWasDeletedElsewhere)
+{
+    addTransaction(31, "A", 3, "EX");
+    addEmployee(1, 1, 1000);
+    storeEntry(db, key(1, 31), values(2, 0, 0), kYear);
+    const std::unique_ptr<zz::Database> colleague = c.inst.company();
+    const QVariant clerkPid =
+        zz::test::usePostgres() ? db.scalar(QStringLiteral("SELECT pg_backend_pid()")) : QVariant();
+    zz::Transaction deleting(*colleague);
+    ASSERT_EQ(colleague->exec(QStringLiteral("DELETE FROM RECMOVIM WHERE CODIGO = 1 AND TRSNRO = 31")), 1);
+    QString failure;
+    std::thread clerk([&] {
+        try {
+            storeEntry(db, key(1, 31), values(7, 0, 0), kYear);
+        } catch (const zz::Error &e) {
+            failure = e.message();
+        }
+    });
+    // Commit once the save waits for the deleted row (a moment, on SQLite).
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < (zz::test::usePostgres() ? 5000 : 300)
+           && (!zz::test::usePostgres()
+               || colleague
+                          ->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = ?"),
+                                   {clerkPid})
+                          .toInt()
+                      == 0))
+        QThread::msleep(20);
+    deleting.commit();
+    clerk.join();
+    const std::optional<MovementRow> m = readMovement(db, key(1, 31));
+    if (zz::test::usePostgres()) {
+        EXPECT_EQ(failure, kMsgMovimentoEliminadoNoutroPosto);
+        EXPECT_FALSE(m);
+    } else {
+        EXPECT_EQ(failure, QString());
+        ASSERT_TRUE(m);
+        EXPECT_DOUBLE_EQ(m->horas, 7);
     }
 }

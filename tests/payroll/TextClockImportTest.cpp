@@ -2,7 +2,9 @@
 // whole.
 #include "payroll/jobs/TextClockImport.h"
 #include "data/OperationLock.h"
+#include "data/ReadSnapshot.h"
 #include "payroll/core/AutomaticMovementsRules.h"
+#include "payroll/jobs/AutomaticMovements.h"
 #include "payroll/jobs/ReceiptRun.h"
 #include "payroll/store/MovementsStore.h"
 #include "payroll/store/TextClockImportStore.h"
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -462,19 +465,94 @@ TEST_F(TextClock, AnImportBesideAnotherWriterOfTheMovementsIsRefusedInWords)
     {
         SCOPED_TRACE("a colleague's open transaction on a movement of another date");
         clean();
-        // Without a wait of its own the import would hang here: the guard ends it after 30 s.
-        if (zz::test::usePostgres())
-            s.db().exec(QStringLiteral("SET lock_timeout = 30000"));
+        // Without a wait of its own the import would hang here: the guard ends it after 30 s. On
+        // SQLite the engine's busy time, short here, is the wait.
+        s.db().exec(zz::test::usePostgres() ? QStringLiteral("SET lock_timeout = 30000")
+                                            : QStringLiteral("PRAGMA busy_timeout = 200"));
         zz::Transaction open(*colleague);
         colleague->exec(QStringLiteral("UPDATE RECMOVIM SET HORAS = 3 WHERE DATAPROC = ?"), {date.addDays(-1)});
         // PostgreSQL gives up after a few seconds, SQLite once its busy timeout has passed.
-        refused(zz::test::usePostgres() ? zz::kTableLockWait.count() + 2000 : 15000);
+        refused(zz::test::usePostgres() ? zz::kTableLockWait.count() + 2000 : 1000);
     }
     if (zz::test::usePostgres())
         s.db().exec(QStringLiteral("RESET lock_timeout"));
     // Nor was the file recorded: it goes in without a question.
     EXPECT_EQ(importTextClock(s.db(), r).created, 1);
     EXPECT_EQ(movement(1, 301), (QVariantList{2.0, 0, 0}));
+}
+
+// The automatic movements asked for while an import writes the movements are told so, with
+// nothing written, and the import goes on.
+TEST_F(TextClock, TheAutomaticMovementsBesideAnImportWritingAreToldTheMovementsAreBeingWritten)
+{
+    const TextClockRequest r = request(write({line(1, 301, 2, 0)}));
+    const std::unique_ptr<zz::Database> colleague = s.inst.company();
+    AutoRequest run;
+    run.date = date;
+    run.estabelFrom = 1;
+    run.estabelTo = 9;
+    run.codigoFrom = 1;
+    run.codigoTo = 9999;
+    run.workingYear = QStringLiteral("2024");
+    QString refusal;
+    // The colleague asks for them as the import reads the date's movements under its locks.
+    zz::setBeforeRead([&](const QString &statement) {
+        if (!refusal.isEmpty()
+            || !statement.contains(QStringLiteral("FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL = ?")))
+            return;
+        try {
+            runAutomaticMovements(*colleague, run);
+            refusal = QStringLiteral("ran");
+        } catch (const zz::Error &e) {
+            refusal = e.message();
+        }
+    });
+    const TextClockResult done = importTextClock(s.db(), r);
+    zz::setBeforeRead({});
+    EXPECT_EQ(refusal, kMsgMovimentosNoutroPosto);
+    EXPECT_EQ(done.created, 1);
+    EXPECT_EQ(movements(), 1);
+}
+
+// Two clerks' first imports of a company at once both find no record of imported files: the
+// table that records them is made once, and the second import goes on as any other.
+TEST_F(TextClock, TwoFirstImportsAtOnceMakeTheRecordOfFilesOnce)
+{
+    const TextClockRequest r = request(write({line(1, 301, 2, 0)}));
+    ASSERT_FALSE(s.db().dialect().tableExists(s.db(), QStringLiteral("RELPONTOFICHEIRO")));
+    const std::unique_ptr<zz::Database> colleague = s.inst.company();
+    // Just as this import makes the table, the colleague's has made it in a transaction it
+    // commits a moment later.
+    std::optional<zz::Transaction> his;
+    std::thread committing;
+    zz::setBeforeRead([&](const QString &statement) {
+        if (his || !statement.startsWith(QStringLiteral("CREATE TABLE RELPONTOFICHEIRO")))
+            return;
+        his.emplace(*colleague);
+        previousImport(*colleague, date, QStringLiteral("-"));
+        committing = std::thread([&] {
+            QThread::msleep(300);
+            his->commit();
+        });
+    });
+    QString failure;
+    TextClockResult done;
+    try {
+        done = importTextClock(s.db(), r);
+    } catch (const zz::Error &e) {
+        failure = e.message();
+    }
+    zz::setBeforeRead({});
+    if (committing.joinable())
+        committing.join();
+    ASSERT_TRUE(his);
+    EXPECT_EQ(failure, QString()) << failure.toStdString();
+    EXPECT_EQ(done.created, 1);
+    EXPECT_EQ(movement(1, 301), (QVariantList{2.0, 0, 0}));
+    // Recorded in the colleague's table: importing the file again is asked about.
+    QFile f(r.path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(previousImport(*colleague, date, QString::fromLatin1(zz::sha256(f.readAll()).toHex())));
 }
 
 // A wrong file picked refuses each of its lines: the clerk's list holds them all, the log
