@@ -228,7 +228,7 @@ struct RunObserver
     std::function<void(int done)> progress;
     std::function<void()> phaseEnded;
     std::function<void(const QString &)> status;  // status panel 0
-    std::function<void(const QString &)> message; // a beep and a message
+    std::function<void(const QString &)> message; // a beep and a message; never inside a batch's transaction
     // Inside each batch's transaction, its movements confirmed and held, before it writes;
     // `done` receipts were written before it.
     std::function<void(int done)> batchHeld;
