@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace zz::payroll {
 
@@ -32,14 +33,18 @@ const Employee *ReferenceData::employee(int estabel, int codigo) const
     return it == employees.end() ? nullptr : &it->second;
 }
 
-bool Movement::figuresAsRead(const Movement &now) const
+namespace {
+// Whether `a` and `b` hold the same in every column of `columns`.
+template <typename Columns>
+bool sameIn(const Columns &columns, const Movement &a, const Movement &b)
 {
-    return std::tie(tipo, caixa, seguro, irs, sindicato, irsExtra, tipoFunc, ano, mapcxaObserv, horas, dias, perc, qtd,
-                    valor, valequip, mapcxaDias)
-           == std::tie(now.tipo, now.caixa, now.seguro, now.irs, now.sindicato, now.irsExtra, now.tipoFunc, now.ano,
-                       now.mapcxaObserv, now.horas, now.dias, now.perc, now.qtd, now.valor, now.valequip,
-                       now.mapcxaDias);
+    return std::apply([&](const auto &...c) { return ((a.*(c.member) == b.*(c.member)) && ...); }, columns);
 }
+} // namespace
+
+bool Movement::takenSince(const Movement &now) const { return !sameIn(kMovementTakenColumns, *this, now); }
+
+bool Movement::figuresAsRead(const Movement &now) const { return sameIn(kMovementFigureColumns, *this, now); }
 
 ReceiptLine *Receipt::line(int trsnro)
 {

@@ -109,10 +109,44 @@ struct Movement
     bool isProcessed() const { return processado == QLatin1String("S"); }
     bool changed() const { return stamped || processedNow || newValor || newDias; }
     // The same movement read again: another run has processed or stamped it since.
-    bool takenSince(const Movement &now) const { return now.processado != processado || now.recnro != recnro; }
+    bool takenSince(const Movement &now) const;
     // The same movement read again: every stored column its receipt line is made from is as read.
     bool figuresAsRead(const Movement &now) const;
 };
+
+// A stored column of a movement and the member the run keeps it in.
+template <typename T>
+struct MovementColumn
+{
+    const char *name;
+    T Movement::*member;
+};
+
+// The columns of a movement the run reads, in the order it reads them: the key, what another
+// run changes when it takes the movement, and every figure its receipt line is made from. The
+// reader selects these and the re-check of a batch compares the last two groups, so a column
+// added here is both read and compared.
+inline constexpr std::tuple kMovementKeyColumns{MovementColumn<int>{"ESTABEL", &Movement::estabel},
+                                                MovementColumn<int>{"CODIGO", &Movement::codigo},
+                                                MovementColumn<int>{"TRSNRO", &Movement::trsnro}};
+inline constexpr std::tuple kMovementTakenColumns{MovementColumn<QString>{"PROCESSADO", &Movement::processado},
+                                                  MovementColumn<int>{"RECNRO", &Movement::recnro}};
+inline constexpr std::tuple kMovementFigureColumns{MovementColumn<QString>{"TIPO", &Movement::tipo},
+                                                   MovementColumn<QString>{"CAIXA", &Movement::caixa},
+                                                   MovementColumn<QString>{"SEGURO", &Movement::seguro},
+                                                   MovementColumn<QString>{"IRS", &Movement::irs},
+                                                   MovementColumn<QString>{"SINDICATO", &Movement::sindicato},
+                                                   MovementColumn<double>{"HORAS", &Movement::horas},
+                                                   MovementColumn<double>{"DIAS", &Movement::dias},
+                                                   MovementColumn<Amount>{"VALOR", &Movement::valor},
+                                                   MovementColumn<double>{"PERC", &Movement::perc},
+                                                   MovementColumn<double>{"QTD", &Movement::qtd},
+                                                   MovementColumn<int>{"MAPCXADIAS", &Movement::mapcxaDias},
+                                                   MovementColumn<QString>{"MAPCXAOBSERV", &Movement::mapcxaObserv},
+                                                   MovementColumn<QString>{"TIPOFUNC", &Movement::tipoFunc},
+                                                   MovementColumn<QString>{"IRS_EXTRA", &Movement::irsExtra},
+                                                   MovementColumn<Amount>{"VALEQUIP", &Movement::valequip},
+                                                   MovementColumn<QString>{"ANO", &Movement::ano}};
 
 // A RECIBODET row.
 struct ReceiptLine
@@ -194,7 +228,7 @@ struct RunObserver
     std::function<void(int done)> progress;
     std::function<void()> phaseEnded;
     std::function<void(const QString &)> status;  // status panel 0
-    std::function<void(const QString &)> message; // a beep and a message
+    std::function<void(const QString &)> message; // a beep and a message; never inside a batch's transaction
     // Inside each batch's transaction, its movements confirmed and held, before it writes;
     // `done` receipts were written before it.
     std::function<void(int done)> batchHeld;

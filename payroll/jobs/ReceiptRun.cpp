@@ -50,15 +50,17 @@ std::vector<Movement>::const_iterator findMovement(const std::vector<Movement> &
 // movement changed, deleted or added since (a clock import, a colleague's entry) gets its
 // receipt computed again from what is stored now, inside this transaction, so what the batch
 // marks processed is what it pays, and a receipt that closes leaves none of his movements
-// out. Returns, for each receipt, what to write in its place (nullptr: nothing).
+// out. Returns, for each receipt, what to write in its place (nullptr: nothing). The new
+// computations' messages the clerk has not heard go to `toTell`, to be told once the batch's
+// transaction is over: a message box would hold the batch's locks for as long as it is open.
 std::vector<Receipt *> confirmBatch(Database &company, const RunRequest &rq, const ReferenceData &ref,
                                     const RunSettings &settings, const std::vector<Movement> &asRead,
-                                    const std::vector<Receipt *> &batch,
+                                    const std::vector<Receipt *> &batch, bool firstBatch,
                                     std::vector<std::unique_ptr<ComputedAgain>> &again, RunReport &report,
-                                    const RunObserver &observer)
+                                    QStringList &toTell)
 {
     const std::vector<Movement> now = lockBatchMovements(company, rq, {batch.front()->estnro, batch.front()->funcnro},
-                                                         {batch.back()->estnro, batch.back()->funcnro});
+                                                         {batch.back()->estnro, batch.back()->funcnro}, firstBatch);
     std::vector<Receipt *> written = batch;
     for (Receipt *&r : written) {
         bool changed = false;
@@ -108,8 +110,7 @@ std::vector<Receipt *> confirmBatch(Database &company, const RunRequest &rq, con
             if (report.messages.contains(m))
                 continue;
             report.messages << m;
-            if (observer.message)
-                observer.message(m);
+            toTell << m;
         }
         r = fresh;
         again.push_back(std::move(a));
@@ -157,6 +158,9 @@ RunReport runReceipts(Database &company, const RunRequest &rq, const RunObserver
     for (Receipt *r : open)
         engine.computeTotals(*r);
     const std::unique_ptr<RunWriter> writer = receiptWriterFor(company);
+    // Unchanged under a batch's lock, no other workstation has written since the read: the
+    // movements are as read and the batch is written without reading them again.
+    const std::optional<qint64> readMark = loaded.othersMark;
     const int batch = rq.batchSize < 1 ? 1 : rq.batchSize;
     std::size_t i = 0;
     while (i < open.size()) {
@@ -165,6 +169,7 @@ RunReport runReceipts(Database &company, const RunRequest &rq, const RunObserver
                                           open.begin() + static_cast<std::ptrdiff_t>(end));
         std::vector<Receipt *> written;
         std::vector<std::unique_ptr<ComputedAgain>> again;
+        QStringList toTell;
         const auto abandon = [&] {
             try {
                 writer->rollback();
@@ -178,8 +183,11 @@ RunReport runReceipts(Database &company, const RunRequest &rq, const RunObserver
         };
         try {
             writer->begin();
-            written =
-                confirmBatch(company, rq, loaded.ref, settings, engine.movements(), read, again, report, observer);
+            if (readMark && othersCommitMark(company) == readMark)
+                written = read;
+            else
+                written = confirmBatch(company, rq, loaded.ref, settings, engine.movements(), read, i == 0, again,
+                                       report, toTell);
             if (observer.batchHeld)
                 observer.batchHeld(static_cast<int>(i));
             for (Receipt *r : written)
@@ -196,6 +204,9 @@ RunReport runReceipts(Database &company, const RunRequest &rq, const RunObserver
             abandon();
             throw;
         }
+        if (observer.message)
+            for (const QString &m : std::as_const(toTell))
+                observer.message(m);
         for (std::size_t k = 0; k < written.size(); ++k) {
             if (written[k] != read[k]) {
                 const Receipt &was = *read[k];

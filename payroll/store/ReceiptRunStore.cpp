@@ -2,6 +2,8 @@
 
 #include "data/BulkSql.h"
 #include "data/Database.h"
+#include "data/OperationLock.h"
+#include "payroll/core/MovementRules.h"
 #include "payroll/core/ReceiptEngine.h"
 #include "platform/Error.h"
 
@@ -10,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <tuple>
 
 namespace zz::payroll {
 
@@ -221,48 +224,72 @@ namespace {
 // A run's ranges: establishments, then employees.
 const QString kInRanges = QStringLiteral("ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ?");
 
+// The columns of a movement the run reads, in kMovement*Columns' order.
+const QString &movementColumns()
+{
+    static const QString columns = [] {
+        QStringList names;
+        const auto add = [&](const auto &...c) { (names.push_back(QLatin1String(c.name)), ...); };
+        std::apply(add, kMovementKeyColumns);
+        std::apply(add, kMovementTakenColumns);
+        std::apply(add, kMovementFigureColumns);
+        return names.join(QStringLiteral(", "));
+    }();
+    return columns;
+}
+
+// One column of a row into its member.
+template <typename Row, typename Flags>
+void readColumn(const Row &row, int i, Flags &, Movement &m, int Movement::*member)
+{
+    m.*member = row.intValue(i);
+}
+template <typename Row, typename Flags>
+void readColumn(const Row &row, int i, Flags &, Movement &m, double Movement::*member)
+{
+    m.*member = row.doubleValue(i);
+}
+template <typename Row, typename Flags>
+void readColumn(const Row &row, int i, Flags &flags, Movement &m, QString Movement::*member)
+{
+    m.*member = row.flag(i, flags);
+}
+template <typename Row, typename Flags>
+void readColumn(const Row &row, int i, Flags &, Movement &m, Amount Movement::*member)
+{
+    // A stored value beyond the money type's range names its employee (the key is read first).
+    try {
+        m.*member = amountOf(row.doubleValue(i));
+    } catch (const Money::RangeError &e) {
+        throw e.within(employeeName(m.estabel, m.codigo));
+    }
+}
+
 // The movements of the date that `which` (a condition on ESTABEL and CODIGO with its
 // values) chooses, in key order. With `lock` their rows stay locked until the transaction
-// ends (PostgreSQL; on SQLite the writer's lock keeps every other writer out already).
+// ends (PostgreSQL; on SQLite the writer's lock keeps every other writer out already), and
+// with `lockTable` the table's writers' mode is taken by the same statement.
 void readMovements(Database &company, const QDate &date, const QString &which, const QList<int> &values, bool lock,
-                   std::vector<Movement> &out)
+                   std::vector<Movement> &out, bool lockTable = false)
 {
     const bool forUpdate = lock && !company.dialect().isSQLite();
+    // PostgreSQL takes the mode of a table's writers for a statement that deletes from it,
+    // before it runs: one that deletes nothing takes it with the rows' locks in one statement.
+    const QString writers =
+        forUpdate && lockTable ? QStringLiteral("WITH WRITERS AS (DELETE FROM RECMOVIM WHERE 1 = 0) ") : QString();
     const QString sql =
-        QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, TIPO, CAIXA, SEGURO, IRS, SINDICATO, HORAS, DIAS, VALOR, PERC, "
-                       "QTD, PROCESSADO, RECNRO, MAPCXADIAS, MAPCXAOBSERV, TIPOFUNC, IRS_EXTRA, VALEQUIP, ANO "
-                       "FROM RECMOVIM WHERE DATAPROC = ? AND %1 ORDER BY DATAPROC, ESTABEL, CODIGO, TRSNRO%2")
-            .arg(which, forUpdate ? QStringLiteral(" FOR UPDATE") : QString());
+        QStringLiteral("%1SELECT %2 FROM RECMOVIM WHERE DATAPROC = ? AND %3 "
+                       "ORDER BY DATAPROC, ESTABEL, CODIGO, TRSNRO%4")
+            .arg(writers, movementColumns(), which, forUpdate ? QStringLiteral(" FOR UPDATE") : QString());
     SharedFlags flags;
     const auto take = [&](const auto &row) {
         Movement m;
         m.dataProc = date;
-        m.estabel = row.intValue(0);
-        m.codigo = row.intValue(1);
-        m.trsnro = row.intValue(2);
-        m.tipo = row.flag(3, flags);
-        m.caixa = row.flag(4, flags);
-        m.seguro = row.flag(5, flags);
-        m.irs = row.flag(6, flags);
-        m.sindicato = row.flag(7, flags);
-        m.horas = row.doubleValue(8);
-        m.dias = row.doubleValue(9);
-        // A stored value beyond the money type's range names its employee.
-        try {
-            m.valor = amountOf(row.doubleValue(10));
-            m.valequip = amountOf(row.doubleValue(19));
-        } catch (const Money::RangeError &e) {
-            throw e.within(employeeName(m.estabel, m.codigo));
-        }
-        m.perc = row.doubleValue(11);
-        m.qtd = row.doubleValue(12);
-        m.processado = row.flag(13, flags);
-        m.recnro = row.intValue(14);
-        m.mapcxaDias = row.intValue(15);
-        m.mapcxaObserv = row.text(16);
-        m.tipoFunc = row.flag(17, flags);
-        m.irsExtra = row.flag(18, flags);
-        m.ano = row.flag(20, flags);
+        int i = 0;
+        const auto read = [&](const auto &...c) { (readColumn(row, i++, flags, m, c.member), ...); };
+        std::apply(read, kMovementKeyColumns);
+        std::apply(read, kMovementTakenColumns);
+        std::apply(read, kMovementFigureColumns);
         out.push_back(std::move(m));
     };
     if (sqlite3 *h = sqliteHandle(company)) {
@@ -492,6 +519,9 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
         }
     }
     const QList<int> bounds{rq.estabelFrom, rq.estabelTo, rq.codigoFrom, rq.codigoTo};
+    // Before the movements are read: a commit of another workstation after it moves the mark,
+    // whether it came before their read or after.
+    run.othersMark = othersCommitMark(company);
     // Room for all of them at once: a Movement is large and moving them as the vector grows costs.
     run.movements.reserve(static_cast<std::size_t>(
         company
@@ -504,23 +534,34 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
     return run;
 }
 
-std::vector<Movement> lockBatchMovements(Database &company, const RunRequest &rq, EmployeeKey first, EmployeeKey last)
+std::optional<qint64> othersCommitMark(Database &company)
 {
-    // PostgreSQL: the table's writers' mode first, so that an import holding the movements'
-    // table lock is waited for here and not met half-way through the batch's own updates.
     if (!company.dialect().isSQLite())
-        company.exec(QStringLiteral("LOCK TABLE RECMOVIM IN ROW EXCLUSIVE MODE"));
+        return std::nullopt;
+    return company.scalar(QStringLiteral("PRAGMA main.data_version")).toLongLong();
+}
+
+std::vector<Movement> lockBatchMovements(Database &company, const RunRequest &rq, EmployeeKey first, EmployeeKey last,
+                                         bool firstBatch)
+{
+    // PostgreSQL: the mode of the table's writers is taken with the rows, so that an import
+    // holding the movements' table lock is waited for here and not met half-way through the
+    // batch's own updates. Before the first batch that wait is bounded, as the import's own
+    // is: nothing is written yet. A later batch waits for the import as the rows' lock would
+    // (giving up there would leave the month half processed behind words that say nothing was).
+    if (firstBatch && !lockTableForRowWrites(company, QStringLiteral("RECMOVIM")))
+        throw Error(kMsgMovimentosNoutroPosto);
     // On the batch's own stretch of the movements' key, from its first employee to its last.
     std::vector<Movement> now;
     if (first.first == last.first)
         readMovements(company, rq.date, QStringLiteral("ESTABEL = ? AND CODIGO BETWEEN ? AND ?"),
-                      {first.first, first.second, last.second}, true, now);
+                      {first.first, first.second, last.second}, true, now, true);
     else
         readMovements(company, rq.date,
                       kInRanges + QStringLiteral(" AND (ESTABEL > ? OR CODIGO >= ?) AND (ESTABEL < ? OR CODIGO <= ?)"),
                       QList<int>{first.first, last.first, rq.codigoFrom, rq.codigoTo}
                           + QList<int>{first.first, first.second, last.first, last.second},
-                      true, now);
+                      true, now, true);
     return now;
 }
 

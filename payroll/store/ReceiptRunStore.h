@@ -44,22 +44,32 @@ std::optional<YearParameters> readYearParameters(Database &company, const QStrin
 void ensureReceiptKey(Database &company);
 
 // Reads everything else the run needs, each table once: the reference tables, the
-// employees and base salaries of the ranges, the movements of the date and its receipts.
+// employees and base salaries of the ranges, the movements of the date and its receipts;
+// and othersCommitMark as it was before the movements were read.
 struct LoadedRun
 {
     ReferenceData ref;
     std::vector<Movement> movements;
     std::deque<Receipt> receipts;
+    std::optional<qint64> othersMark;
 };
 LoadedRun loadRun(Database &company, const RunRequest &request, const YearParameters &parameters);
+
+// What other connections have committed to the company's database, to be compared with
+// itself: on SQLite the database's data version, which moves with every commit of another
+// connection and never with this one's own. PostgreSQL has none (nullopt): its batches lock
+// and compare their movements every time.
+std::optional<qint64> othersCommitMark(Database &company);
 
 // Inside a batch's write transaction: the movements of the date, within the request's
 // ranges, of the employees from `first` to `last` (in establishment, employee order) as
 // stored now. The batch's writer has taken the receipts' write lock already, which on SQLite
 // keeps every writer out until the batch commits; on PostgreSQL these rows are locked here
-// for the same time.
+// for the same time, with the movements' table in the mode of its writers, so an import
+// holding the table is waited for. Before the `firstBatch` that wait is bounded: an import
+// still writing then throws zz::Error with kMsgMovimentosNoutroPosto.
 std::vector<Movement> lockBatchMovements(Database &company, const RunRequest &request, EmployeeKey first,
-                                         EmployeeKey last);
+                                         EmployeeKey last, bool firstBatch);
 
 // One employee's movements and receipts of the date as stored now (the movements locked as
 // above), for a receipt computed again inside the batch.

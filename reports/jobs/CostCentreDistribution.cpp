@@ -1,6 +1,7 @@
 #include "reports/jobs/CostCentreDistribution.h"
 
 #include "data/ReadSnapshot.h"
+#include "payroll/core/RunMoney.h"
 #include "platform/Money.h"
 #include "reports/jobs/AccumulatedRows.h"
 #include "reports/store/CostCentreDistributionStore.h"
@@ -66,7 +67,8 @@ private:
                   const QString &designation, const QString &tipo, Money::Amount amount)
     {
         if (tables::isReservedCode(trsnro))
-            return stop(tables::reservedCodeOnReceipt(trsnro, rc.employee, rc.recnro, ln.trsnro));
+            return stop(tables::reservedCodeOnReceipt(trsnro, payroll::employeeName(m_sel.establishment, rc.employee),
+                                                      rc.recnro, ln.trsnro));
         line(centre, trsnro, designation, tipo, amount);
         return true;
     }

@@ -1,5 +1,6 @@
 #include "reports/jobs/CostCentreEarnings.h"
 
+#include "payroll/core/RunMoney.h"
 #include "platform/Amount.h"
 #include "reports/store/CostCentreEarningsStore.h"
 #include "reports/store/ReportWindowsStore.h"
@@ -98,7 +99,8 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
                     continue;
                 if (tables::isReservedCode(ln.trsnro)) {
                     // Its amounts would join a tax's row.
-                    r.stop = tables::reservedCodeOnReceipt(ln.trsnro, rc.employee, rc.recnro, ln.trsnro);
+                    r.stop = tables::reservedCodeOnReceipt(ln.trsnro, payroll::employeeName(rc.estabel, rc.employee),
+                                                           rc.recnro, ln.trsnro);
                     return r;
                 }
                 for (quint64 key : {mine, total})

@@ -67,13 +67,13 @@ QString reservedCodeRefusal(qint64 code)
     return QStringLiteral("O código %1 está reservado: %2. Escolha outro código.").arg(code).arg(whyReserved());
 }
 
-QString reservedCodeOnReceipt(qint64 code, int employee, int receipt, qint64 lineCode)
+QString reservedCodeOnReceipt(qint64 code, const QString &employee, int receipt, qint64 lineCode)
 {
     const QString line =
         lineCode == code
             ? QStringLiteral("a linha da transacção %1 tem").arg(code)
             : QStringLiteral("a linha da transacção %1 lança-se na transacção %2, que tem").arg(lineCode).arg(code);
-    return QStringLiteral("Funcionário Nº %1, recibo Nº %2: %3 um código reservado (%4). Nada foi gravado.")
+    return QStringLiteral("%1, recibo Nº %2: %3 um código reservado (%4). Nada foi gravado.")
         .arg(employee)
         .arg(receipt)
         .arg(line, whyReserved());

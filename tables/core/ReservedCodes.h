@@ -38,9 +38,10 @@ QString reservedCodeRefusal(qint64 code);
 
 // Why a run (the cost-centre maps, the posting file) stops, before it writes anything, at a
 // receipt line whose amounts would go under a reserved row: the clerk running it is told which
-// line, since he cannot choose another code there. `lineCode` is the line's own transaction;
-// `code` the reserved row it goes under (a deduction goes under the employee's base salary
-// transaction), the same for most lines.
-QString reservedCodeOnReceipt(qint64 code, int employee, int receipt, qint64 lineCode);
+// line, since he cannot choose another code there. `employee` names him with his
+// establishment, as the runs name an employee ("Estab.Nº 1, Func.Nº 12"); `lineCode` is the
+// line's own transaction; `code` the reserved row it goes under (a deduction goes under the
+// employee's base salary transaction), the same for most lines.
+QString reservedCodeOnReceipt(qint64 code, const QString &employee, int receipt, qint64 lineCode);
 
 } // namespace zz::tables

@@ -2,6 +2,7 @@
 // total lines from a run of the SAP variant, the fields that do not fit, the runs that
 // write no file, and the balance of debits and credits.
 #include "payments/jobs/SapPostingFile.h"
+#include "payroll/core/RunMoney.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "reports/jobs/CostCentreEarnings.h"
@@ -753,10 +754,12 @@ TEST_F(SapFile, TransactionsOnTheTaxesRowsAreRefusedByEveryRun)
                            "(?, 995, 30, 0), (?, 1010, 50, 0)"),
             {receipt, receipt});
     db.exec(calculation);
-    // The run names the receipt line: the clerk running it cannot choose another code there.
-    const QString refusal = zz::tables::reservedCodeOnReceipt(995, 7, receipt, 995);
-    EXPECT_TRUE(refusal.startsWith(QStringLiteral("Funcionário Nº 7, recibo Nº %1: a linha da transacção 995 tem um "
-                                                  "código reservado")
+    // The run names the receipt line: the clerk running it cannot choose another code there;
+    // and the employee with his establishment, as employee numbers are per establishment.
+    const QString who = zz::payroll::employeeName(1, 7);
+    const QString refusal = zz::tables::reservedCodeOnReceipt(995, who, receipt, 995);
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("Estab.Nº 1, Func.Nº 7, recibo Nº %1: a linha da transacção 995 "
+                                                  "tem um código reservado")
                                        .arg(receipt)))
         << refusal.toStdString();
     EXPECT_FALSE(refusal.contains(QStringLiteral("Escolha outro código")));
@@ -777,9 +780,9 @@ TEST_F(SapFile, TransactionsOnTheTaxesRowsAreRefusedByEveryRun)
 
     // 1010 alone is refused as well, named.
     db.exec(QStringLiteral("DELETE FROM RECIBODET WHERE TRSNRO = 995"));
-    EXPECT_EQ(processSapPosting(db, rq).error, zz::tables::reservedCodeOnReceipt(1010, 7, receipt, 1010));
+    EXPECT_EQ(processSapPosting(db, rq).error, zz::tables::reservedCodeOnReceipt(1010, who, receipt, 1010));
     EXPECT_EQ(zz::reports::runCostCentreEarnings(db, QStringLiteral("ANA"), earnings).stop,
-              zz::tables::reservedCodeOnReceipt(1010, 7, receipt, 1010));
+              zz::tables::reservedCodeOnReceipt(1010, who, receipt, 1010));
     EXPECT_EQ(workRows(), rows);
 
     // A deduction goes under the base salary transaction: on a reserved code, both are named.
@@ -788,7 +791,7 @@ TEST_F(SapFile, TransactionsOnTheTaxesRowsAreRefusedByEveryRun)
     db.exec(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, ABONO, DESCONTO) VALUES (?, 201, 0, 15)"),
             {receipt});
     db.exec(calculation);
-    const QString base = zz::tables::reservedCodeOnReceipt(995, 7, receipt, 201);
+    const QString base = zz::tables::reservedCodeOnReceipt(995, who, receipt, 201);
     EXPECT_TRUE(base.contains(QStringLiteral("a linha da transacção 201 lança-se na transacção 995")))
         << base.toStdString();
     EXPECT_EQ(processSapPosting(db, rq).error, base);

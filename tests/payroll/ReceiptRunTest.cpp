@@ -1,12 +1,15 @@
 // The receipt run on a company database, on the backend under test.
 #include "payroll/jobs/ReceiptRun.h"
 #include "data/BulkSql.h"
+#include "data/OperationLock.h"
+#include "payroll/core/MovementRules.h"
 #include "payroll/jobs/AutomaticMovements.h"
 #include "payroll/store/MovementsStore.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "tests/payroll/PayrollCompany.h"
 
+#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -15,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -72,12 +76,11 @@ protected:
     // has read and computed the month, before its first batch; the run goes on when the
     // colleague calls `goOn` or ends. Throws what the colleague's work threw.
     RunReport runWhileAColleague(const std::function<void(zz::Database &, const std::function<void()> &goOn)> &work,
-                                 int batch = 1)
+                                 int batch = 1, RunObserver o = {})
     {
         QSemaphore mayGoOn;
         QString failure;
         std::thread colleague;
-        RunObserver o;
         o.phaseStarted = [&](RunPhase p, int) {
             if (p != RunPhase::Totals || colleague.joinable())
                 return;
@@ -98,7 +101,14 @@ protected:
             });
             EXPECT_TRUE(mayGoOn.tryAcquire(1, 60000));
         };
-        const RunReport r = runReceipts(db, request(batch), o);
+        RunReport r;
+        try {
+            r = runReceipts(db, request(batch), o);
+        } catch (...) {
+            if (colleague.joinable())
+                colleague.join();
+            throw;
+        }
         colleague.join();
         if (!failure.isEmpty())
             throw zz::Error(failure);
@@ -904,6 +914,170 @@ TEST_F(ReceiptRunTest, DeletingTheManualMovementsBesideABatchInProgressKeepsWhat
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE PROCESSADO = 'S'")), 4);
     // The paid movement keeps its day row.
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIMDET WHERE CODIGO = 2 AND TRSNRO = 30")), 1);
+}
+
+TEST_F(ReceiptRunTest, AMessageOfAReceiptComputedAgainIsToldOnceTheBatchHasLetGo)
+{
+    // Employee 1's IRS comes from the table, whose last bracket ends at 100,000.
+    for (int e = 1; e <= 2; ++e) {
+        c.addEmployee(1, e, 1000, e == 1 ? 0 : 10);
+        c.addMovement(1, e, 1, 0, 0, 0);
+        c.addMovement(1, e, 30, 2, 0, 0, 150);
+    }
+    // Each message the clerk is shown, and whether another workstation could write meanwhile.
+    QStringList shown;
+    QList<bool> othersCouldWrite;
+    RunObserver o;
+    o.message = [&](const QString &m) {
+        shown << m;
+        auto other = c.inst.company();
+        if (other->dialect().isSQLite())
+            other->exec(QStringLiteral("PRAGMA busy_timeout = 200"));
+        zz::Transaction tx(*other);
+        othersCouldWrite << zz::lockTableForWrite(*other, QStringLiteral("RECIBOMAS"), std::chrono::milliseconds(200));
+    };
+    // After the run's read a colleague enters 20,000 h of overtime for employee 1: computed
+    // again inside its batch, his receipt's base is past the table's last bracket.
+    const RunReport r = runWhileAColleague(
+        [](zz::Database &other, const std::function<void()> &) {
+            other.exec(QStringLiteral("UPDATE RECMOVIM SET HORAS = 20000 WHERE CODIGO = 1 AND TRSNRO = 30"));
+        },
+        1, o);
+
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Limite de Valores de IRS Inválidos : "))) << shown[0].toStdString();
+    EXPECT_EQ(othersCouldWrite, QList<bool>{true});
+    EXPECT_EQ(r.messages, shown);
+    EXPECT_EQ(r.receiptsComputed, 2);
+    EXPECT_DOUBLE_EQ(overtimePaid(1), overtimeOf(20000));
+}
+
+TEST_F(ReceiptRunTest, AColleaguesChangeBetweenTwoBatchesIsPaidAsStored)
+{
+    for (int e = 1; e <= 3; ++e) {
+        c.addEmployee(1, e, 1000, 10);
+        c.addMovement(1, e, 1, 0, 0, 0);
+        c.addMovement(1, e, 30, 2, 0, 0, 150);
+    }
+    // Once the first batch is committed a colleague saves 4 h on employee 3's overtime: the
+    // batches before it committed on the run's own connection, his on another.
+    RunObserver o;
+    o.progress = [&](int done) {
+        if (done != 1)
+            return;
+        auto other = c.inst.company();
+        storeEntry(*other, overtime(3), overtimeHours(4), PayrollCompany::kYear);
+    };
+    const RunReport r = run(1, o);
+
+    EXPECT_EQ(r.receiptsClosed, 3);
+    EXPECT_DOUBLE_EQ(overtimePaid(1), overtimeOf(2));
+    EXPECT_DOUBLE_EQ(overtimePaid(2), overtimeOf(2));
+    EXPECT_DOUBLE_EQ(overtimePaid(3), overtimeOf(4));
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE PROCESSADO = 'S'")), 6);
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_EQ(r.warnings[0].codigo, 3);
+}
+
+TEST_F(ReceiptRunTest, EveryColumnOfAMovementTheRunReadsIsComparedUnderItsBatch)
+{
+    c.addEmployee(1, 1, 1000, 10);
+    c.addMovement(1, 1, 1, 0, 0, 0);
+    c.addMovement(1, 1, 30, 2, 0, 0, 150);
+    const QString overtimeRow = QStringLiteral("WHERE ESTABEL = 1 AND CODIGO = 1 AND TRSNRO = 30");
+    // A colleague changes one stored column of employee 1's overtime after the run's read; the
+    // month is then put back as it was, that column too.
+    const auto changeOne = [&](const char *name, bool text) {
+        const QString column = QString::fromLatin1(name);
+        const QVariant was = db.scalar(QStringLiteral("SELECT %1 FROM RECMOVIM %2").arg(column, overtimeRow));
+        RunReport r;
+        QString refused;
+        try {
+            r = runWhileAColleague([&](zz::Database &other, const std::function<void()> &) {
+                other.exec(QStringLiteral("UPDATE RECMOVIM SET %1 = %2 %3")
+                               .arg(column,
+                                    text ? QStringLiteral("CASE WHEN %1 = 'X' THEN 'Y' ELSE 'X' END").arg(column)
+                                         : QStringLiteral("COALESCE(%1, 0) + 1").arg(column),
+                                    overtimeRow));
+            });
+        } catch (const zz::Error &e) {
+            refused = e.message();
+        }
+        db.exec(QStringLiteral("DELETE FROM RECIBODET"));
+        db.exec(QStringLiteral("DELETE FROM RECIBOMAS"));
+        db.exec(QStringLiteral("UPDATE RECMOVIM SET PROCESSADO = 'N', RECNRO = 0"));
+        // The key put back first: the row may have moved.
+        db.exec(QStringLiteral("DELETE FROM RECMOVIM WHERE TRSNRO <> 1"));
+        c.addMovement(1, 1, 30, 2, 0, 0, 150);
+        if (!was.isNull())
+            db.exec(QStringLiteral("UPDATE RECMOVIM SET %1 = ? %2").arg(column, overtimeRow), {was});
+        return std::make_pair(r, refused);
+    };
+    // A changed key or figure has the receipt computed again and named; a movement another run
+    // took stops the run.
+    const auto computedAgain = [&](const auto &...columns) {
+        const auto one = [&](const auto &col, bool text) {
+            SCOPED_TRACE(col.name);
+            const auto [r, refused] = changeOne(col.name, text);
+            EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+            ASSERT_EQ(r.warnings.size(), 1u);
+            EXPECT_EQ(r.warnings[0].codigo, 1);
+            EXPECT_TRUE(r.warnings[0].reason.startsWith(QStringLiteral("Movimentos alterados")));
+        };
+        (one(columns, std::is_same_v<std::remove_cvref_t<decltype(columns.member)>, QString Movement::*>), ...);
+    };
+    std::apply(computedAgain, kMovementKeyColumns);
+    std::apply(computedAgain, kMovementFigureColumns);
+    const auto stops = [&](const auto &...columns) {
+        const auto one = [&](const auto &col, bool text) {
+            SCOPED_TRACE(col.name);
+            EXPECT_TRUE(changeOne(col.name, text)
+                            .second.startsWith(QStringLiteral("O processamento deste mês já está a ser feito")));
+        };
+        (one(columns, std::is_same_v<std::remove_cvref_t<decltype(columns.member)>, QString Movement::*>), ...);
+    };
+    std::apply(stops, kMovementTakenColumns);
+}
+
+TEST_F(ReceiptRunTest, ARunBesideAnImportHoldingTheMovementsGivesUpInWordsWritingNothing)
+{
+    for (int e = 1; e <= 2; ++e) {
+        c.addEmployee(1, e, 1000, 10);
+        c.addMovement(1, e, 1, 0, 0, 0);
+    }
+    const QStringList before = snapshot();
+    // A colleague's import holds the movements' table lock in an open transaction until the
+    // run ends, or for 8 s.
+    QSemaphore holding, runEnded;
+    std::thread colleague([&] {
+        auto other = c.inst.company();
+        zz::Transaction tx(*other);
+        lockMovements(*other);
+        holding.release();
+        runEnded.tryAcquire(1, 8000);
+    });
+    ASSERT_TRUE(holding.tryAcquire(1, 60000));
+    // SQLite: the writer waits the engine's busy time (shortened here) and is refused.
+    if (db.dialect().isSQLite())
+        db.exec(QStringLiteral("PRAGMA busy_timeout = 500"));
+    QElapsedTimer took;
+    took.start();
+    QString refused;
+    try {
+        run(1);
+    } catch (const zz::Error &e) {
+        refused = e.message();
+    }
+    const qint64 ms = took.elapsed();
+    runEnded.release();
+    colleague.join();
+
+    if (db.dialect().isSQLite())
+        EXPECT_EQ(refused, QStringLiteral("A base de dados está ocupada noutro posto; tente de novo"));
+    else
+        EXPECT_EQ(refused, kMsgMovimentosNoutroPosto);
+    EXPECT_LT(ms, 6000);
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST(ReceiptRunHandles, TheRunReachesTheConnectionsOwnHandle)
