@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,12 +23,16 @@ namespace {
 
 // Runs `work` for each item in units: a batch of employees per transaction, a savepoint
 // per employee, so a failure undoes that employee alone and keeps the ones before.
+// `begun`, when given, runs first in each unit's transaction (a lock the unit needs).
 template <typename Item, typename Work>
-void inUnits(Database &company, const std::vector<Item> &items, int batchSize, Work work)
+void inUnits(Database &company, const std::vector<Item> &items, int batchSize, Work work,
+             const std::function<void()> &begun = {})
 {
     const std::size_t batch = static_cast<std::size_t>(std::max(1, batchSize));
     for (std::size_t start = 0; start < items.size(); start += batch) {
         zz::Transaction tx(company);
+        if (begun)
+            begun();
         const std::size_t end = std::min(items.size(), start + batch);
         for (std::size_t i = start; i < end; ++i) {
             company.savepoint(QStringLiteral("EMPLOYEE"));
@@ -402,7 +407,6 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
     // One employee at a time, each in a savepoint: how a batch the database refused is done
     // again, so that the employees before the failing one are kept.
     const auto annulOne = [&](const AutoEmployee &e) {
-        lockMovementRows(company);
         const auto at = receiptOf.find({e.estabel, e.codigo});
         const AnnulCounts done = annulEmployee(company, r.date, e.estabel, e.codigo,
                                                at != receiptOf.end() ? std::optional<int>(at->second) : std::nullopt,
@@ -447,7 +451,8 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
     if (refused) {
         report = AutoReport{};
         const std::vector<AutoEmployee> some(employees.begin(), employees.begin() + static_cast<std::ptrdiff_t>(end));
-        inUnits(company, some, r.batchSize, annulOne);
+        // Each unit, as the whole before it, gives up behind a colleague holding the movements.
+        inUnits(company, some, r.batchSize, annulOne, [&] { lockMovementRows(company); });
     }
     if (failure)
         std::rethrow_exception(failure);

@@ -225,6 +225,24 @@ QByteArray heldBytes(const QString &path)
     return {};
 }
 
+// The preview's "Imprimir" action.
+QAction *printAction(const QWidget &preview)
+{
+    for (QAction *a : preview.findChildren<QAction *>())
+        if (a->text() == QStringLiteral("Imprimir"))
+            return a;
+    return nullptr;
+}
+
+// Whatever else comes up in place of the dialog a test waits for is closed, so that the test ends.
+void closeWhatComesUpInItsPlace()
+{
+    QTimer::singleShot(30000, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+}
+
 } // namespace
 
 // A file dialog Qt builds itself (the print dialog's choice of a file) lists as the program's
@@ -402,10 +420,7 @@ TEST(FileDialogs, ThePreviewPrintsThroughTheProgramsDialog)
     model.pages.push_back(zz::report::Page{});
     model.pages.back().size = QSizeF(210, 297);
     zz::report::PreviewDialog preview(model, &output.printer);
-    QAction *print = nullptr;
-    for (QAction *a : preview.findChildren<QAction *>())
-        if (a->text() == QStringLiteral("Imprimir"))
-            print = a;
+    QAction *print = printAction(preview);
     ASSERT_TRUE(print);
     bool programs = false, stayedOpen = false;
     whenShown<QPrintDialog>([&](QPrintDialog &shown) {
@@ -423,11 +438,7 @@ TEST(FileDialogs, ThePreviewPrintsThroughTheProgramsDialog)
         if (shown.isVisible())
             shown.reject();
     });
-    // Whatever else comes up in its place is closed, so that the test ends.
-    QTimer::singleShot(30000, [] {
-        if (QWidget *w = QApplication::activeModalWidget())
-            w->close();
-    });
+    closeWhatComesUpInItsPlace();
     preview.show();
     print->trigger();
     EXPECT_TRUE(programs);
@@ -453,10 +464,7 @@ TEST(FileDialogs, ThePrintDialogProposesTheReportsFileInAFolderThatIsThere)
     model.pages.back().size = QSizeF(210, 297);
     QPrinter printer(QPrinter::HighResolution);
     zz::report::PreviewDialog preview(model, &printer);
-    QAction *print = nullptr;
-    for (QAction *a : preview.findChildren<QAction *>())
-        if (a->text() == QStringLiteral("Imprimir"))
-            print = a;
+    QAction *print = printAction(preview);
     ASSERT_TRUE(print);
     Questions questions(QMessageBox::Ok);
     QString proposed;
@@ -473,10 +481,7 @@ TEST(FileDialogs, ThePrintDialogProposesTheReportsFileInAFolderThatIsThere)
         if (shown.isVisible())
             shown.reject();
     });
-    QTimer::singleShot(30000, [] {
-        if (QWidget *w = QApplication::activeModalWidget())
-            w->close();
-    });
+    closeWhatComesUpInItsPlace();
     preview.show();
     print->trigger();
     const QFileInfo file(proposed);
