@@ -19,13 +19,14 @@ int main(int argc, char **argv)
 {
     zz::GuardedApplication app(argc, argv);
     zz::startLog(QStringLiteral("brenholt"));
-    // Before anything opens a database: a program whose SQLite the guard could not set up does not run.
-    if (!zz::fileGuardStands())
-        return 1;
     // The title names the program to the desktop; as the application name (not the
     // display name) Qt keeps it out of every window's caption.
     QApplication::setApplicationName(QStringLiteral("Salários, Utilizadores"));
     zz::installPortugueseTexts();
+    // Before anything opens a database (its title and texts set, for the box that says why): a
+    // program whose SQLite the guard could not set up does not run.
+    if (!zz::fileGuardStands())
+        return 1;
     zz::files::prepareEveryFileDialog();
     // Files the program creates are as private as the installation's data.
     zz::applyInstallationUmask(zz::rootFolder());

@@ -14,10 +14,11 @@ int main(int argc, char **argv)
 {
     zz::GuardedApplication app(argc, argv);
     zz::startLog(QStringLiteral("zazizezi"));
-    // Before anything opens a database: a program whose SQLite the guard could not set up does not run.
+    zz::setUpApplication();
+    // Before anything opens a database (its title and texts set, for the box that says why): a
+    // program whose SQLite the guard could not set up does not run.
     if (!zz::fileGuardStands())
         return 1;
-    zz::setUpApplication();
     zz::files::prepareEveryFileDialog();
     // Files the program creates (exports, journals, documents) are as private as its data.
     zz::applyInstallationUmask(zz::rootFolder());
