@@ -6,6 +6,7 @@
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -117,7 +118,7 @@ bool FieldBinder::readOnly(const QString &field) const
 void FieldBinder::add(QWidget *w, const QString &field, Kind kind, const QString &checked, const QString &unchecked)
 {
     markBound(w, m_ds, field);
-    m_bindings.push_back({w, field, kind, checked, unchecked, {}, false});
+    m_bindings.push_back({w, field, kind, checked, unchecked, {}, false, false});
     show(m_bindings.back());
 }
 
@@ -285,7 +286,7 @@ void FieldBinder::show(Binding &b)
     case Kind::LineEdit: {
         auto *w = static_cast<QLineEdit *>(b.widget.data());
         w->setText(Dataset::textOf(v, t));
-        w->setReadOnly(ro);
+        holdReadOnly(b, ro);
         const QVariant empty = w->property("emptyValue");
         if (!empty.isValid())
             break;
@@ -307,32 +308,32 @@ void FieldBinder::show(Binding &b)
         const QString text = v.toString();
         if (w->toPlainText() != text)
             w->setPlainText(text);
-        w->setReadOnly(ro);
+        holdReadOnly(b, ro);
         break;
     }
     case Kind::DateTime: {
         auto *w = static_cast<QDateTimeEdit *>(b.widget.data());
         const QDateTime dt = SqlDialect::dateFromDb(v).toDateTime();
         w->setDateTime(dt.isValid() ? dt : QDateTime(w->minimumDate(), QTime(0, 0)));
-        w->setReadOnly(ro);
+        holdReadOnly(b, ro);
         break;
     }
     case Kind::Spin: {
         auto *w = static_cast<QSpinBox *>(b.widget.data());
         w->setValue(v.toInt());
-        w->setReadOnly(ro);
+        holdReadOnly(b, ro);
         break;
     }
     case Kind::DoubleSpin: {
         auto *w = static_cast<QDoubleSpinBox *>(b.widget.data());
         w->setValue(v.toDouble());
-        w->setReadOnly(ro);
+        holdReadOnly(b, ro);
         break;
     }
     case Kind::Check: {
         auto *w = static_cast<QCheckBox *>(b.widget.data());
         w->setChecked(v.toString() == b.checked);
-        w->setEnabled(!ro);
+        holdReadOnly(b, ro);
         break;
     }
     case Kind::Combo: {
@@ -345,7 +346,7 @@ void FieldBinder::show(Binding &b)
             w->setEditText(text);
         else
             w->setCurrentIndex(-1);
-        w->setEnabled(!ro);
+        holdReadOnly(b, ro);
         break;
     }
     case Kind::Label:
@@ -353,6 +354,40 @@ void FieldBinder::show(Binding &b)
         break;
     }
     m_showing = false;
+}
+
+void FieldBinder::holdReadOnly(Binding &b, bool readOnly)
+{
+    QWidget *w = b.widget.data();
+    // Each kind's own read-only: disabled for a check or a list, which have none.
+    const auto isLocked = [&] {
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            return e->isReadOnly();
+        if (auto *e = qobject_cast<QPlainTextEdit *>(w))
+            return e->isReadOnly();
+        if (auto *e = qobject_cast<QAbstractSpinBox *>(w))
+            return e->isReadOnly();
+        return w->testAttribute(Qt::WA_ForceDisabled);
+    };
+    const auto setLocked = [&](bool on) {
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->setReadOnly(on);
+        else if (auto *e = qobject_cast<QPlainTextEdit *>(w))
+            e->setReadOnly(on);
+        else if (auto *e = qobject_cast<QAbstractSpinBox *>(w))
+            e->setReadOnly(on);
+        else
+            w->setEnabled(!on);
+    };
+    if (readOnly) {
+        if (!isLocked()) {
+            setLocked(true);
+            b.locked = true;
+        }
+    } else if (b.locked) {
+        setLocked(false);
+        b.locked = false;
+    }
 }
 
 void FieldBinder::write(QWidget *source, const QString &field, const QVariant &value)

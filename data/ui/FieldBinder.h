@@ -21,6 +21,10 @@ namespace zz {
 // row; typing into one puts the dataset in edit (insert on an empty dataset) and sets
 // the field. Calculated and look-up fields are shown read-only.
 //
+// An input the window made read-only (or disabled) itself stays so whatever row is shown: only
+// what the binder locked for a computed field is opened again, when the field is one the row
+// stores. Otherwise a row shown would hand the clerk's paste an input that is never typed.
+//
 // A line edit of a date or number field writes only what it can read: while its text is
 // no date or number (a partial date, "31/02/2026", letters) the field keeps the value it
 // had before the typing, and leaving the edit with such a text shows why and puts the
@@ -74,10 +78,13 @@ private:
         QVariant shown; // the value the widget showed before the typing
         bool ownCheck = false;
         bool filled = false; // holds its emptyValue, not typed
+        bool locked = false; // made read-only by the binder for a computed field, not by the window
     };
     void add(QWidget *w, const QString &field, Kind kind, const QString &checked = QString(),
              const QString &unchecked = QString());
     void show(Binding &b);
+    // Makes the input read-only for a computed field, and opens only what it locked itself.
+    void holdReadOnly(Binding &b, bool readOnly);
     void write(QWidget *source, const QString &field, const QVariant &value);
     bool readOnly(const QString &field) const;
     Binding *bindingOf(const QWidget *w);

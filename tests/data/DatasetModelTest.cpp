@@ -4,6 +4,7 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "tests/data/ItensTable.h"
+#include "tests/support/ContextMenu.h"
 #include "tests/support/GridCheck.h"
 #include "tests/support/TestEnv.h"
 
@@ -270,6 +271,64 @@ TEST_F(DatasetModelTest, BoundEditsStoreNothingTheyCannotRead)
     QTest::keyClicks(dataEdit, QStringLiteral("1/2/1980"));
     EXPECT_TRUE(binder.checkTyped());
     EXPECT_EQ(zz::Format::toDateTime(ds.value(QStringLiteral("DATA"))).date(), QDate(1980, 2, 1));
+}
+
+// What the window made read-only (or disabled) stays so on every row shown: the context menu's
+// paste finds nothing to paste into and the row keeps its value. An input the clerk may type
+// takes the paste, and an input of a computed field is read-only however it came.
+TEST_F(DatasetModelTest, AnInputTheWindowLockedStaysLockedOnEveryRow)
+{
+    ds.open();
+    QWidget form;
+    auto *nome = new QLineEdit(&form);
+    nome->setObjectName(QStringLiteral("nome"));
+    nome->setReadOnly(true);
+    nome->setFocusPolicy(Qt::NoFocus);
+    auto *valor = new QLineEdit(&form);
+    valor->setObjectName(QStringLiteral("valor"));
+    valor->move(0, 40);
+    auto *estado = new QCheckBox(&form);
+    estado->setEnabled(false);
+    auto *dobro = new QLineEdit(&form);
+    zz::FieldBinder binder(ds);
+    binder.bind(nome, QStringLiteral("NOME"));
+    binder.bind(valor, QStringLiteral("VALOR"));
+    binder.bind(estado, QStringLiteral("ESTADO"));
+    binder.bind(dobro, QStringLiteral("DOBRO"));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const auto expectLocks = [&](const char *when) {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(nome->isReadOnly());
+        EXPECT_FALSE(estado->isEnabled());
+        EXPECT_TRUE(dobro->isReadOnly());
+        EXPECT_FALSE(valor->isReadOnly());
+    };
+    expectLocks("shown");
+    ds.next();
+    expectLocks("the next row");
+    EXPECT_FALSE(zz::test::pasteFromContextMenu(nome, QStringLiteral("PT5")));
+    EXPECT_EQ(nome->text(), QStringLiteral("Item 2"));
+    valor->selectAll();
+    ASSERT_TRUE(zz::test::pasteFromContextMenu(valor, QStringLiteral("3")));
+    EXPECT_EQ(ds.state(), Dataset::State::Edit);
+    expectLocks("a row being edited");
+    EXPECT_FALSE(zz::test::pasteFromContextMenu(nome, QStringLiteral("PT5")));
+    ds.post();
+    ds.first();
+    expectLocks("back to the first row");
+    ds.applyUpdates();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOME FROM ITENS WHERE CODIGO = 2")).toString(),
+              QStringLiteral("Item 2"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT VALOR FROM ITENS WHERE CODIGO = 2")).toDouble(), 3.0);
+
+    // Opened again by the window, an input is the clerk's on every row.
+    nome->setReadOnly(false);
+    estado->setEnabled(true);
+    ds.next();
+    EXPECT_FALSE(nome->isReadOnly());
+    EXPECT_TRUE(estado->isEnabled());
+    EXPECT_TRUE(dobro->isReadOnly());
 }
 
 TEST_F(DatasetModelTest, TheGridStaysWhenADetailHoldsChanges)

@@ -7,6 +7,7 @@
 #include "tables/ui/RefTableReport.h"
 #include "tables/ui/RefTableRules.h"
 #include "tables/ui/TablesCommands.h"
+#include "tests/support/ContextMenu.h"
 #include "tests/tables/TablesFixture.h"
 
 #include <QApplication>
@@ -423,5 +424,44 @@ TEST(AddressTables, ARefusedPostalCodeIsNeverWrittenByClosing)
                       QStringList{QString::fromLatin1(c.name)})
                 << what;
         }
+    }
+}
+
+// "Indic/Telefones" is the postal code's prefix, never typed: its context menu offers no paste on
+// any row, whether the grid holds the focus or the row is being edited, and every bank and
+// establishment keeps its prefix when the rows are written.
+TEST(AddressTables, ThePrefixTakesNoPasteOnAnyRow)
+{
+    const QString paste = QStringLiteral("PT5");
+    for (const char *number : {"020", "021"}) {
+        const RefTableMember &m = refTableMember(QString::fromLatin1(number));
+        SCOPED_TRACE(m.table.toStdString());
+        TablesSession s;
+        postalCodes(s);
+        s.payroll().exec(QStringLiteral("INSERT INTO %1 (CODIGO, NOME, CODPOSTAL, TELCODZONA) "
+                                        "VALUES (1, 'Um', '1000-001', '21'), (2, 'Dois', '4000-001', '22')")
+                             .arg(m.table));
+        {
+            OpenForm o(m);
+            RefTableForm &f = o.form;
+            QLineEdit *zona = f.editFor(QStringLiteral("TELCODZONA"));
+            ASSERT_TRUE(zona);
+            EXPECT_FALSE(zz::test::pasteFromContextMenu(zona, paste));
+            clickRow(f.controls().grid, 1);
+            ASSERT_EQ(zona->text(), QStringLiteral("22"));
+            EXPECT_FALSE(zz::test::pasteFromContextMenu(zona, paste));
+            enter(f.controls().grid);
+            ASSERT_TRUE(f.controls().designation->hasFocus());
+            retype(f.controls().designation, QStringLiteral("Dois Novo"));
+            EXPECT_FALSE(zz::test::pasteFromContextMenu(zona, paste));
+            EXPECT_EQ(zona->text(), QStringLiteral("22"));
+            clickRow(f.controls().grid, 0); // writes the row
+            EXPECT_FALSE(zz::test::pasteFromContextMenu(zona, paste));
+            click(f.controls().close);
+            EXPECT_FALSE(f.isVisible());
+        }
+        EXPECT_EQ(
+            table(s.payroll(), QStringLiteral("SELECT CODIGO, NOME, TELCODZONA FROM %1 ORDER BY CODIGO").arg(m.table)),
+            (QStringList{"1|Um|21", "2|Dois Novo|22"}));
     }
 }

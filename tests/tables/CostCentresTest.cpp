@@ -7,6 +7,7 @@
 #include "tables/ui/RefTableReport.h"
 #include "tables/ui/RefTableRules.h"
 #include "tables/ui/TablesCommands.h"
+#include "tests/support/ContextMenu.h"
 #include "tests/support/PrintedText.h"
 #include "tests/tables/TablesFixture.h"
 
@@ -370,4 +371,37 @@ TEST(CostCentres, BackFromSectorsOrDepartmentsNothingIsEdited)
     EXPECT_FALSE(f.isVisible());
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
     EXPECT_TRUE(s.messages.confirmed.isEmpty());
+}
+
+// "Grau" and "Integração" follow from the centre's code, never typed: their context menus offer
+// no paste on any row, and a centre keeps the centre it integrates into when the rows are written.
+TEST(CostCentres, TheDerivedInputsTakeNoPasteOnAnyRow)
+{
+    TablesSession s;
+    centres(s);
+    {
+        OpenForm o(costCentresMember());
+        RefTableForm &f = o.form;
+        ASSERT_TRUE(f.controls().grid->hasFocus());
+        for (const char *field : {"GRAU", "INTEGRA"}) {
+            SCOPED_TRACE(field);
+            QLineEdit *input = f.editFor(QString::fromLatin1(field));
+            ASSERT_TRUE(input);
+            ASSERT_TRUE(f.dataset().locate(QStringLiteral("CODIGO"), QStringLiteral("ABC")));
+            const QString shown = input->text();
+            EXPECT_FALSE(zz::test::pasteFromContextMenu(input, QStringLiteral("99PT5")));
+            QTest::keyClick(f.controls().grid, Qt::Key_Up);
+            QTest::keyClick(f.controls().grid, Qt::Key_Down);
+            EXPECT_FALSE(zz::test::pasteFromContextMenu(input, QStringLiteral("99PT5")));
+            enter(f.controls().grid);
+            ASSERT_TRUE(f.controls().designation->hasFocus());
+            EXPECT_FALSE(zz::test::pasteFromContextMenu(input, QStringLiteral("99PT5")));
+            EXPECT_EQ(input->text(), shown);
+            focus(f.controls().grid); // writes the row
+            EXPECT_TRUE(f.controls().grid->hasFocus());
+        }
+        click(f.controls().close);
+        EXPECT_FALSE(f.isVisible());
+    }
+    EXPECT_EQ(table(s.payroll(), kCentres2024), (QStringList{"AB|Topo|I|1||0|0", "ABC|Meio|I|2|AB|0|0"}));
 }
