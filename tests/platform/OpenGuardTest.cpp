@@ -276,6 +276,25 @@ TEST(OpenGuard, NoCallerButSqliteTouchesAHeldFile)
     EXPECT_EQ(dados.unlocked(), "");
 }
 
+// The lock check sees a real loss: a descriptor of a held database opened and closed by the system
+// calls themselves, past the guard, drops every lock the process had on that file, and the check
+// names that file and no other.
+TEST(OpenGuard, TheLockCheckNamesTheFileWhoseLocksADescriptorDropped)
+{
+    if (zz::test::usePostgres())
+        GTEST_SKIP() << "SQLite files";
+    zz::test::OpenDatabases dados;
+    ASSERT_EQ(dados.unlocked(), "");
+    for (const QString &file : std::as_const(dados.files))
+        EXPECT_TRUE(zz::test::lockedInodes().contains(zz::test::inodeOf(file))) << file.toStdString();
+    const QString company = dados.files.constLast();
+    const int fd = int(::syscall(SYS_openat, AT_FDCWD, name(company).constData(), O_RDONLY | O_CLOEXEC));
+    ASSERT_GE(fd, 0);
+    ::syscall(SYS_close, fd);
+    EXPECT_EQ(dados.unlocked(), company.toStdString());
+    EXPECT_FALSE(zz::test::lockedInodes().contains(zz::test::inodeOf(company)));
+}
+
 // Qt's stock file list, with its default icon provider and with the widgets' one, tells every
 // entry's icon and type by reading it; and the MIME database by content reads every file.
 TEST(OpenGuard, QtsStockFileListAndTypesKeepEveryLock)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,17 +49,38 @@ quint64 inodeOf(const QString &path)
 
 QSet<quint64> lockedInodes()
 {
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
-        return {};
+    // Not /proc/locks: the kernel hands it out a page per read(), and on a busy machine an entry at a page's
+    // edge moves past the reader unseen. A descriptor's fdinfo lists the locks taken through that open file in
+    // one short read; a lock of this process is always taken through one of its open descriptors of the file
+    // (closing any of them drops it), so walking them all sees every lock, and only this process's.
     QSet<quint64> out;
-    const QByteArray pid = QByteArray::number(::getpid());
-    // "1: POSIX  ADVISORY  READ 4242 fd:01:1234 128 128"; "1: -> POSIX ..." waits.
-    for (const QByteArray &line : locks.readAll().split('\n')) {
-        const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() >= 6 && f.at(1) == "POSIX" && f.at(4) == pid)
-            out.insert(f.at(5).split(':').value(2).toULongLong());
+    DIR *dir = ::opendir("/proc/self/fdinfo");
+    if (!dir)
+        return out;
+    const int own = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        bool number = false;
+        const int fd = QByteArray(entry->d_name).toInt(&number);
+        if (!number || fd == own)
+            continue;
+        const int info = ::openat(own, entry->d_name, O_RDONLY | O_CLOEXEC);
+        if (info < 0)
+            continue; // closed meanwhile by another thread
+        QByteArray text;
+        char buffer[65536];
+        for (ssize_t n; (n = ::read(info, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, n);
+        ::close(info);
+        // "lock:\t1: POSIX  ADVISORY  READ 4242 fd:01:1234 128 128"
+        for (const QByteArray &line : text.split('\n')) {
+            if (!line.startsWith("lock:"))
+                continue;
+            const QList<QByteArray> f = line.mid(5).simplified().split(' ');
+            if (f.size() >= 6 && f.at(1) == "POSIX")
+                out.insert(f.at(5).split(':').value(2).toULongLong());
+        }
     }
+    ::closedir(dir);
     return out;
 }
 

@@ -63,7 +63,8 @@ QByteArray fileStamp(const QString &path);
 // The inode of the file `path` names, links followed; 0 when it is missing. Nothing is opened.
 quint64 inodeOf(const QString &path);
 
-// The inodes on which this process holds a POSIX lock, as the kernel lists them (/proc/locks).
+// The inodes on which this process holds a POSIX lock, as the kernel lists them for each of its descriptors
+// (/proc/self/fdinfo): exact however busy the machine's own lock list is.
 QSet<quint64> lockedInodes();
 
 // Sets an environment variable for one scope and restores it.
