@@ -21,9 +21,6 @@
 
 #include <ostream>
 
-// Readable failures of text comparisons.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 using zz::test::ReportsCompany;
 using Taxes = ReportsCompany::Taxes;
 using namespace zz::reports;

@@ -19,9 +19,6 @@
 #include <iterator>
 #include <ostream>
 
-// Readable failures of text comparisons.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 using zz::test::ReportsCompany;
 using namespace zz::reports;
 

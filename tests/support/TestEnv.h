@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <ostream>
+
+// Texts read as texts in failure messages (a QString and the lists of them).
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace zz::test {
 

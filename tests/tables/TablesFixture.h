@@ -21,9 +21,6 @@
 #include <memory>
 #include <ostream>
 
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace tablestest {
 
 // A session of the demo company with both databases at the program's version, the data

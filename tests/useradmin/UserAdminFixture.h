@@ -22,8 +22,6 @@
 #include <functional>
 #include <ostream>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace useradmintest {
 
 // The demo installation raised to the program's version, with its root as the
