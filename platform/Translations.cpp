@@ -278,12 +278,17 @@ std::unique_ptr<PortugueseTexts> g_texts;
 
 } // namespace
 
-bool installPortugueseTexts(const QString &folder)
+void removePortugueseTexts()
 {
     if (g_texts) {
         QCoreApplication::removeTranslator(g_texts.get());
         g_texts.reset();
     }
+}
+
+bool installPortugueseTexts(const QString &folder)
+{
+    removePortugueseTexts();
     g_texts = std::make_unique<PortugueseTexts>(folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath)
                                                                  : folder);
     QCoreApplication::installTranslator(g_texts.get());

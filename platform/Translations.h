@@ -16,4 +16,7 @@ namespace zz {
 // is said. Calling it again replaces what an earlier call installed.
 bool installPortugueseTexts(const QString &folder = QString());
 
+// Takes away what installPortugueseTexts installed: Qt's own English texts again.
+void removePortugueseTexts();
+
 } // namespace zz

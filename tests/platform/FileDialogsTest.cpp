@@ -11,6 +11,7 @@
 #include "platform/report/Preview.h"
 #include "tests/support/FileDialogWalk.h"
 #include "tests/support/OpenDatabases.h"
+#include "tests/support/ProgramTexts.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAbstractButton>
@@ -76,19 +77,24 @@ QWidget *keyTarget()
         modal->activateWindow();
         (void)QTest::qWaitForWindowActive(modal, 2000);
     }
-    return QApplication::focusWidget();
+    QWidget *target = QApplication::focusWidget();
+    if (!target)
+        ADD_FAILURE() << "no widget has the keyboard: the keys go nowhere";
+    return target;
 }
 
 // Typed key by key, at a clerk's pace.
 void typeKeys(const QString &text)
 {
     for (const QChar c : text)
-        QTest::keyClicks(keyTarget(), QString(c), Qt::NoModifier, 15);
+        if (QWidget *target = keyTarget())
+            QTest::keyClicks(target, QString(c), Qt::NoModifier, 15);
 }
 
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QTest::keyClick(keyTarget(), key, modifiers);
+    if (QWidget *target = keyTarget())
+        QTest::keyClick(target, key, modifiers);
 }
 
 // Alt and the underlined letter of `button` as it reads ("&Imprimir": Alt+I), then the time
@@ -97,7 +103,8 @@ void pressMnemonic(const QAbstractButton &button)
 {
     const QKeySequence alt = QKeySequence::mnemonic(button.text());
     ASSERT_FALSE(alt.isEmpty()) << button.text().toStdString();
-    QTest::keySequence(keyTarget(), alt);
+    if (QWidget *target = keyTarget())
+        QTest::keySequence(target, alt);
     QTest::qWait(300);
 }
 
@@ -111,19 +118,20 @@ QAbstractButton *acceptButton(const QDialog &dialog)
 }
 
 // Runs `act` once, when a modal dialog of type T is the active one, in the loop that shows it.
+// The watch ends with what it returns: one whose dialog never came up acts in no later test.
 template <class T>
-void whenShown(std::function<void(T &)> act)
+[[nodiscard]] std::unique_ptr<QTimer> whenShown(std::function<void(T &)> act)
 {
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    auto timer = std::make_unique<QTimer>();
+    QObject::connect(timer.get(), &QTimer::timeout, [timer = timer.get(), act] {
         auto *dialog = dynamic_cast<T *>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible())
             return;
         timer->stop();
-        timer->deleteLater();
         act(*dialog);
     });
     timer->start(20);
+    return timer;
 }
 
 // Qt's own questions (to replace a file), recorded and answered.
@@ -157,11 +165,12 @@ struct PrintToFile
 {
     explicit PrintToFile(const QString &proposed)
     {
-        EXPECT_TRUE(zz::installPortugueseTexts());
+        EXPECT_TRUE(programTexts.european);
         zz::files::prepareEveryFileDialog();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(proposed);
     }
+    const zz::test::ProgramTexts programTexts;
     QPrinter printer;
 };
 
@@ -235,12 +244,16 @@ QAction *printAction(const QWidget &preview)
 }
 
 // Whatever else comes up in place of the dialog a test waits for is closed, so that the test ends.
-void closeWhatComesUpInItsPlace()
+[[nodiscard]] std::unique_ptr<QTimer> closeWhatComesUpInItsPlace()
 {
-    QTimer::singleShot(30000, [] {
+    auto timer = std::make_unique<QTimer>();
+    timer->setSingleShot(true);
+    QObject::connect(timer.get(), &QTimer::timeout, [] {
         if (QWidget *w = QApplication::activeModalWidget())
             w->close();
     });
+    timer->start(30000);
+    return timer;
 }
 
 } // namespace
@@ -302,7 +315,7 @@ TEST_P(PrintingToAFile, RefusesAHeldDatabaseWhicheverWayItIsAccepted)
     Questions questions(QMessageBox::No);
     bool listed = false, stayedOpen = false;
     std::string unlockedAfterListing = "not reached";
-    whenShown<zz::files::PrintDialog>([&](zz::files::PrintDialog &shown) {
+    const auto watch = whenShown<zz::files::PrintDialog>([&](zz::files::PrintDialog &shown) {
         auto *name = shown.findChild<QLineEdit *>(QStringLiteral("filename"));
         QAbstractButton *print = acceptButton(shown);
         ASSERT_TRUE(name && name->isEnabled() && print);
@@ -363,7 +376,7 @@ TEST(FileDialogs, BrowsingFromTheFileBoxKeepsEveryLock)
     bool browsed = false, stayedOpen = false;
     QString proposed;
     std::string unlockedInBrowser = "not reached";
-    whenShown<zz::files::PrintDialog>([&](zz::files::PrintDialog &shown) {
+    const auto watch = whenShown<zz::files::PrintDialog>([&](zz::files::PrintDialog &shown) {
         auto *name = shown.findChild<QLineEdit *>(QStringLiteral("filename"));
         ASSERT_TRUE(name && name->isEnabled());
         name->setFocus();
@@ -374,7 +387,7 @@ TEST(FileDialogs, BrowsingFromTheFileBoxKeepsEveryLock)
         press(Qt::Key_Tab);
         ASSERT_TRUE(QApplication::focusWidget());
         ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("fileBrowser"));
-        whenShown<QFileDialog>([&](QFileDialog &files) {
+        const auto browsing = whenShown<QFileDialog>([&](QFileDialog &files) {
             browsed = true;
             QTest::qWait(300); // as long as the list takes to show the folder
             proposed = files.selectedFiles().value(0);
@@ -423,7 +436,7 @@ TEST(FileDialogs, ThePreviewPrintsThroughTheProgramsDialog)
     QAction *print = printAction(preview);
     ASSERT_TRUE(print);
     bool programs = false, stayedOpen = false;
-    whenShown<QPrintDialog>([&](QPrintDialog &shown) {
+    const auto watch = whenShown<QPrintDialog>([&](QPrintDialog &shown) {
         programs = dynamic_cast<zz::files::PrintDialog *>(&shown) != nullptr;
         auto *name = shown.findChild<QLineEdit *>(QStringLiteral("filename"));
         QAbstractButton *button = acceptButton(shown);
@@ -438,7 +451,7 @@ TEST(FileDialogs, ThePreviewPrintsThroughTheProgramsDialog)
         if (shown.isVisible())
             shown.reject();
     });
-    closeWhatComesUpInItsPlace();
+    const auto closer = closeWhatComesUpInItsPlace();
     preview.show();
     print->trigger();
     EXPECT_TRUE(programs);
@@ -453,7 +466,8 @@ TEST(FileDialogs, ThePreviewPrintsThroughTheProgramsDialog)
 // como" proposes it: in the installation's folder, the slash no folder. "Imprimir" writes it there.
 TEST(FileDialogs, ThePrintDialogProposesTheReportsFileInAFolderThatIsThere)
 {
-    ASSERT_TRUE(zz::installPortugueseTexts());
+    const zz::test::ProgramTexts programTexts;
+    ASSERT_TRUE(programTexts.european);
     zz::files::prepareEveryFileDialog();
     zz::MessageRecorder messages;
     QTemporaryDir root;
@@ -468,7 +482,7 @@ TEST(FileDialogs, ThePrintDialogProposesTheReportsFileInAFolderThatIsThere)
     ASSERT_TRUE(print);
     Questions questions(QMessageBox::Ok);
     QString proposed;
-    whenShown<zz::files::PrintDialog>([&](zz::files::PrintDialog &shown) {
+    const auto watch = whenShown<zz::files::PrintDialog>([&](zz::files::PrintDialog &shown) {
         // Printing to a file: the last printer the dialog lists.
         auto *printers = shown.findChild<QComboBox *>(QStringLiteral("printers"));
         ASSERT_TRUE(printers);
@@ -481,7 +495,7 @@ TEST(FileDialogs, ThePrintDialogProposesTheReportsFileInAFolderThatIsThere)
         if (shown.isVisible())
             shown.reject();
     });
-    closeWhatComesUpInItsPlace();
+    const auto closer = closeWhatComesUpInItsPlace();
     preview.show();
     print->trigger();
     const QFileInfo file(proposed);
@@ -512,7 +526,8 @@ TEST_P(SavingAs, AsksAboutTheFileItWritesAndRefusesWhatItMustNot)
     if (zz::test::usePostgres())
         GTEST_SKIP() << "SQLite files";
     const SaveCase c = GetParam();
-    ASSERT_TRUE(zz::installPortugueseTexts());
+    const zz::test::ProgramTexts programTexts;
+    ASSERT_TRUE(programTexts.european);
     zz::MessageRecorder messages;
     OpenDatabases db;
     QTemporaryDir elsewhere;
@@ -533,7 +548,7 @@ TEST_P(SavingAs, AsksAboutTheFileItWritesAndRefusesWhatItMustNot)
     zz::report::PreviewDialog preview(model, &printer);
     Questions questions(QMessageBox::Yes);
     bool stayedOpen = false;
-    whenShown<QFileDialog>([&](QFileDialog &files) {
+    const auto watch = whenShown<QFileDialog>([&](QFileDialog &files) {
         auto *name = files.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         ASSERT_TRUE(name);
         name->setFocus();

@@ -137,9 +137,13 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// Judged by the error and errno, not by Qt's sentence, which the program's texts translate.
 bool refusedOpen(QFile &file, QIODevice::OpenMode mode)
 {
-    return !file.open(mode) && file.errorString() == QStringLiteral("Permission denied");
+    errno = 0;
+    const bool opened = file.open(mode);
+    const int error = errno;
+    return !opened && file.error() == QFileDevice::OpenError && error == EACCES;
 }
 
 // Every way a caller in the process opens, overwrites, replaces or removes a file by its name;

@@ -1,10 +1,12 @@
 #include "platform/Error.h"
 #include "platform/Messages.h"
+#include "platform/Translations.h"
 #include "platform/report/Output.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Print.h"
 #include "platform/report/Report.h"
 #include "platform/spreadsheet/SheetReader.h"
+#include "tests/support/ProgramTexts.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
@@ -22,6 +24,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -289,8 +293,9 @@ TEST(ReportOutput, PreviewSavesAsInTheInstallationFolder)
 }
 
 // "Guardar como" into a folder that cannot be written says why, in the program's words, whichever
-// type is chosen. (Tests may run as root, whom permissions do not stop: a folder that is not there,
-// and one whose path passes through a file.)
+// type is chosen: with the program's texts, as the clerk reads it, Qt's own reason comes through
+// them. (Tests may run as root, whom permissions do not stop: a folder that is not there, and one
+// whose path passes through a file.)
 TEST(ReportOutput, SavingWhereNothingCanBeWrittenSaysWhy)
 {
     QTemporaryDir dir;
@@ -301,15 +306,23 @@ TEST(ReportOutput, SavingWhereNothingCanBeWrittenSaysWhy)
     Listing l;
     const struct
     {
+        bool programTexts;
         const char *folder;
         QString reason;
-    } places[] = {{"sem/pasta", QStringLiteral("o ficheiro ou a pasta não existe")},
-                  {"ficheiro", QStringLiteral("uma parte do caminho não é uma pasta")}};
-    for (const auto &place : places)
+    } places[] = {{false, "sem/pasta", QStringLiteral("o ficheiro ou a pasta não existe")},
+                  {false, "ficheiro", QStringLiteral("uma parte do caminho não é uma pasta")},
+                  {true, "sem/pasta", QStringLiteral("Ficheiro ou pasta inexistente")},
+                  {true, "ficheiro", QStringLiteral("uma parte do caminho não é uma pasta")}};
+    for (const auto &place : places) {
+        std::optional<zz::test::ProgramTexts> texts;
+        if (place.programTexts)
+            ASSERT_TRUE(texts.emplace().european);
+        else
+            zz::removePortugueseTexts();
         for (const char *suffix : {"pdf", "html", "txt", "xlsx"}) {
             const QString path = QDir(dir.filePath(QString::fromLatin1(place.folder)))
                                      .filePath(QStringLiteral("relatorio.") + QString::fromLatin1(suffix));
-            SCOPED_TRACE(path.toStdString());
+            SCOPED_TRACE(path.toStdString() + (place.programTexts ? " with the program's texts" : ""));
             MessageRecorder rec;
             QPrinter printer(QPrinter::HighResolution);
             PreviewDialog preview(l.rep.layout(), &printer);
@@ -318,6 +331,7 @@ TEST(ReportOutput, SavingWhereNothingCanBeWrittenSaysWhy)
                       QStringList{QStringLiteral("Não foi possível gravar o ficheiro %1: %2").arg(path, place.reason)});
             EXPECT_FALSE(QFileInfo::exists(path));
         }
+    }
 }
 
 // Callers mark documents printed only when the report left the preview.

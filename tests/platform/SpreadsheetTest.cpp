@@ -5,6 +5,7 @@
 #include "platform/spreadsheet/Export.h"
 #include "platform/spreadsheet/SheetReader.h"
 
+#include "tests/support/ProgramTexts.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDesktopServices>
@@ -265,7 +266,8 @@ TEST(Spreadsheet, DamagedWorkbooksAreClearErrors)
 // Why a workbook's XML is damaged, quoted from Qt in European Portuguese.
 TEST(Spreadsheet, ADamagedWorkbooksXmlIsNamedInEuropeanPortuguese)
 {
-    ASSERT_TRUE(installPortugueseTexts());
+    const zz::test::ProgramTexts programTexts;
+    ASSERT_TRUE(programTexts.european);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("etiqueta.xlsx"));
     makeZip(path, {{"xl/workbook.xml", kWorkbook},

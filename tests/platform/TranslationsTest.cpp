@@ -4,6 +4,7 @@
 #include "platform/FixedWidthFile.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "tests/support/ProgramTexts.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAbstractButton>
@@ -239,7 +240,8 @@ TEST(Translations, QtTextsInEuropeanPortuguese)
     zz::MessageRecorder messages;
     ASSERT_TRUE(QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qt_pt_PT.qm")))
         << "package qt6-translations-l10n";
-    EXPECT_TRUE(zz::installPortugueseTexts());
+    const zz::test::ProgramTexts programTexts;
+    EXPECT_TRUE(programTexts.european);
     EXPECT_EQ(questionButtons(),
               (QStringList{QStringLiteral("Sim"), QStringLiteral("Não"), QStringLiteral("Cancelar")}));
     const QStringList tips = previewTips();
@@ -292,7 +294,8 @@ TEST(Translations, QtTextsInEuropeanPortuguese)
 // English text where that catalogue has Portuguese.
 TEST(Translations, NoBrazilianWordsAndNoEnglishWhereQtHasPortuguese)
 {
-    ASSERT_TRUE(zz::installPortugueseTexts());
+    const zz::test::ProgramTexts programTexts;
+    ASSERT_TRUE(programTexts.european);
     const QString brazilian = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_pt_BR.qm");
     const std::vector<CatalogueMessage> messages = catalogueMessages(brazilian);
     ASSERT_GT(messages.size(), 1000u) << brazilian.toStdString();
@@ -377,7 +380,8 @@ TEST(Translations, NoBrazilianWordsAndNoEnglishWhereQtHasPortuguese)
 // own where it has one, else stays in English; the others ("padrão" for a pattern) still serve.
 TEST(Translations, QtsBrazilianTextsWithWordsPortugalDoesNotUseAreLeftOut)
 {
-    ASSERT_TRUE(zz::installPortugueseTexts());
+    const zz::test::ProgramTexts programTexts;
+    ASSERT_TRUE(programTexts.european);
     struct Case
     {
         const char *context;
@@ -423,7 +427,8 @@ TEST(Translations, QtsNumberInputsWriteAsPortugalDoes)
 // sizes and types as the program writes them.
 TEST(Translations, PrintToFileChoosesInTheProgramsFileDialog)
 {
-    ASSERT_TRUE(zz::installPortugueseTexts());
+    const zz::test::ProgramTexts programTexts;
+    ASSERT_TRUE(programTexts.european);
     zz::files::prepareEveryFileDialog();
     const ListedFolder listed;
     // Printing to a file whatever printers the machine has: the "..." is then enabled.
@@ -449,10 +454,14 @@ TEST(Translations, PrintToFileChoosesInTheProgramsFileDialog)
         files->reject();
     });
     poll.start(50);
-    QTimer::singleShot(60000, [&] {
+    // A dialog left open is closed, by a timer that ends with this test.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
         if (auto *w = QApplication::activeModalWidget(); w && w != &dialog)
             w->close();
     });
+    rescue.start(60000);
     browse->click();
     poll.stop();
     dialog.close();
@@ -470,7 +479,8 @@ TEST(Translations, PrintToFileChoosesInTheProgramsFileDialog)
 // The fixed-width files quote why a file could not be written, in the program's words.
 TEST(Translations, FileErrorsOfTheFixedWidthFilesInEuropeanPortuguese)
 {
-    ASSERT_TRUE(zz::installPortugueseTexts());
+    const zz::test::ProgramTexts programTexts;
+    ASSERT_TRUE(programTexts.european);
     QTemporaryDir dir;
     const auto refusal = [](const QString &path) {
         try {
