@@ -6,7 +6,6 @@
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
 
-#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -94,6 +93,35 @@ bool sameValue(const QVariant &a, const QVariant &b)
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull();
     return a == b;
+}
+
+// Makes `input` read-only for a computed field, and opens again only what it locked itself
+// (`locked`): one the window made read-only stays so. A check or a list has no read-only and is
+// disabled in its place.
+template <class Input>
+void holdReadOnly(Input *input, bool readOnly, bool &locked)
+{
+    constexpr bool hasReadOnly = requires(Input * i) { i->setReadOnly(true); };
+    const auto setLocked = [input](bool on) {
+        if constexpr (hasReadOnly)
+            input->setReadOnly(on);
+        else
+            input->setEnabled(!on);
+    };
+    if (readOnly) {
+        bool already = false;
+        if constexpr (hasReadOnly)
+            already = input->isReadOnly();
+        else
+            already = input->testAttribute(Qt::WA_ForceDisabled);
+        if (!already) {
+            setLocked(true);
+            locked = true;
+        }
+    } else if (locked) {
+        setLocked(false);
+        locked = false;
+    }
 }
 
 } // namespace
@@ -286,7 +314,7 @@ void FieldBinder::show(Binding &b)
     case Kind::LineEdit: {
         auto *w = static_cast<QLineEdit *>(b.widget.data());
         w->setText(Dataset::textOf(v, t));
-        holdReadOnly(b, ro);
+        holdReadOnly(w, ro, b.locked);
         const QVariant empty = w->property("emptyValue");
         if (!empty.isValid())
             break;
@@ -308,32 +336,32 @@ void FieldBinder::show(Binding &b)
         const QString text = v.toString();
         if (w->toPlainText() != text)
             w->setPlainText(text);
-        holdReadOnly(b, ro);
+        holdReadOnly(w, ro, b.locked);
         break;
     }
     case Kind::DateTime: {
         auto *w = static_cast<QDateTimeEdit *>(b.widget.data());
         const QDateTime dt = SqlDialect::dateFromDb(v).toDateTime();
         w->setDateTime(dt.isValid() ? dt : QDateTime(w->minimumDate(), QTime(0, 0)));
-        holdReadOnly(b, ro);
+        holdReadOnly(w, ro, b.locked);
         break;
     }
     case Kind::Spin: {
         auto *w = static_cast<QSpinBox *>(b.widget.data());
         w->setValue(v.toInt());
-        holdReadOnly(b, ro);
+        holdReadOnly(w, ro, b.locked);
         break;
     }
     case Kind::DoubleSpin: {
         auto *w = static_cast<QDoubleSpinBox *>(b.widget.data());
         w->setValue(v.toDouble());
-        holdReadOnly(b, ro);
+        holdReadOnly(w, ro, b.locked);
         break;
     }
     case Kind::Check: {
         auto *w = static_cast<QCheckBox *>(b.widget.data());
         w->setChecked(v.toString() == b.checked);
-        holdReadOnly(b, ro);
+        holdReadOnly(w, ro, b.locked);
         break;
     }
     case Kind::Combo: {
@@ -346,7 +374,7 @@ void FieldBinder::show(Binding &b)
             w->setEditText(text);
         else
             w->setCurrentIndex(-1);
-        holdReadOnly(b, ro);
+        holdReadOnly(w, ro, b.locked);
         break;
     }
     case Kind::Label:
@@ -354,40 +382,6 @@ void FieldBinder::show(Binding &b)
         break;
     }
     m_showing = false;
-}
-
-void FieldBinder::holdReadOnly(Binding &b, bool readOnly)
-{
-    QWidget *w = b.widget.data();
-    // Each kind's own read-only: disabled for a check or a list, which have none.
-    const auto isLocked = [&] {
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            return e->isReadOnly();
-        if (auto *e = qobject_cast<QPlainTextEdit *>(w))
-            return e->isReadOnly();
-        if (auto *e = qobject_cast<QAbstractSpinBox *>(w))
-            return e->isReadOnly();
-        return w->testAttribute(Qt::WA_ForceDisabled);
-    };
-    const auto setLocked = [&](bool on) {
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            e->setReadOnly(on);
-        else if (auto *e = qobject_cast<QPlainTextEdit *>(w))
-            e->setReadOnly(on);
-        else if (auto *e = qobject_cast<QAbstractSpinBox *>(w))
-            e->setReadOnly(on);
-        else
-            w->setEnabled(!on);
-    };
-    if (readOnly) {
-        if (!isLocked()) {
-            setLocked(true);
-            b.locked = true;
-        }
-    } else if (b.locked) {
-        setLocked(false);
-        b.locked = false;
-    }
 }
 
 void FieldBinder::write(QWidget *source, const QString &field, const QVariant &value)

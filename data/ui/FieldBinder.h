@@ -83,8 +83,6 @@ private:
     void add(QWidget *w, const QString &field, Kind kind, const QString &checked = QString(),
              const QString &unchecked = QString());
     void show(Binding &b);
-    // Makes the input read-only for a computed field, and opens only what it locked itself.
-    void holdReadOnly(Binding &b, bool readOnly);
     void write(QWidget *source, const QString &field, const QVariant &value);
     bool readOnly(const QString &field) const;
     Binding *bindingOf(const QWidget *w);
