@@ -5,6 +5,7 @@
 #include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
+#include "platform/ReadOnlyHold.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,35 +94,6 @@ bool sameValue(const QVariant &a, const QVariant &b)
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull();
     return a == b;
-}
-
-// Makes `input` read-only for a computed field, and opens again only what it locked itself
-// (`locked`): one the window made read-only stays so. A check or a list has no read-only and is
-// disabled in its place.
-template <class Input>
-void holdReadOnly(Input *input, bool readOnly, bool &locked)
-{
-    constexpr bool hasReadOnly = requires(Input * i) { i->setReadOnly(true); };
-    const auto setLocked = [input](bool on) {
-        if constexpr (hasReadOnly)
-            input->setReadOnly(on);
-        else
-            input->setEnabled(!on);
-    };
-    if (readOnly) {
-        bool already = false;
-        if constexpr (hasReadOnly)
-            already = input->isReadOnly();
-        else
-            already = input->testAttribute(Qt::WA_ForceDisabled);
-        if (!already) {
-            setLocked(true);
-            locked = true;
-        }
-    } else if (locked) {
-        setLocked(false);
-        locked = false;
-    }
 }
 
 } // namespace

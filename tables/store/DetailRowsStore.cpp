@@ -128,41 +128,20 @@ void writeHeaderAndDetail(Dataset &ds, const DetailLayout *layout, const std::ve
     Database &db = *ds.database();
     if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert)
         ds.post();
-    const UpdateStatus status = ds.recNo() >= 0 ? ds.updateStatus() : UpdateStatus::Unmodified;
     const QVariant code = ds.recNo() >= 0 ? ds.value(kCodigo) : QVariant();
-    QStringList fields;
-    QVariantList bound;
-    for (int f = 0; f < ds.fieldCount(); ++f) {
-        if (!ds.field(f).isData())
-            continue;
-        fields << ds.field(f).name;
-        bound << ds.value(f);
+    const auto writeDetail = [&] {
+        if (layout && values && !code.isNull())
+            writeDetailValues(db, *layout, code, *values);
+    };
+    // The header goes through the dataset's own write and the rows join its transaction: the
+    // dataset then holds what was written, for every window that shares it.
+    if (ds.updatesPending()) {
+        ds.applyUpdates(writeDetail);
+        return;
     }
     Transaction tx(db);
-    if (status == UpdateStatus::Inserted) {
-        QStringList marks;
-        for (int i = 0; i < fields.size(); ++i)
-            marks << QStringLiteral("?");
-        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(ds.table(), fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                bound);
-    } else if (status == UpdateStatus::Modified) {
-        QStringList sets;
-        for (const QString &f : std::as_const(fields))
-            sets << f + QStringLiteral(" = ?");
-        bound << ds.oldValue(kCodigo);
-        if (db.exec(
-                QStringLiteral("UPDATE %1 SET %2 WHERE CODIGO = ?").arg(ds.table(), sets.join(QStringLiteral(", "))),
-                bound)
-            != 1)
-            throw DbError(
-                QStringLiteral("O registo %1 de %2 já não existe.").arg(ds.oldValue(kCodigo).toString(), ds.table()),
-                QString());
-    }
-    if (layout && values && !code.isNull())
-        writeDetailValues(db, *layout, code, *values);
+    writeDetail();
     tx.commit();
-    ds.cancelUpdates();
 }
 
 void deleteHeaderAndDetail(Dataset &ds, const DetailLayout &layout)

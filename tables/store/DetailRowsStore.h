@@ -28,9 +28,9 @@ void writeDetailValues(Database &db, const DetailLayout &layout, const QVariant 
                        const std::vector<QVariantList> &values);
 void deleteDetailRows(Database &db, const DetailLayout &layout, const QVariant &code);
 
-// The header row being edited or inserted in `ds` (its current row) and the grid, written in
-// one transaction; the dataset's cache is then dropped (the caller rereads it). Throws on a
-// failure with nothing written.
+// The header rows pending in `ds` (the current row, being edited or inserted) and the grid of the
+// current row, written in one transaction by the dataset's own write: its rows then hold what
+// was written. Throws on a failure with nothing written and the changes still pending.
 void writeHeaderAndDetail(Dataset &ds, const DetailLayout *layout, const std::vector<QVariantList> *values);
 // The current row of `ds` and its rows deleted in one transaction.
 void deleteHeaderAndDetail(Dataset &ds, const DetailLayout &layout);

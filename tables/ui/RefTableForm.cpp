@@ -9,6 +9,7 @@
 #include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/ReadOnlyHold.h"
 #include "shell/jobs/Rights.h"
 #include "shell/ui/InputWidth.h"
 #include "shell/ui/LookupDialog.h"
@@ -410,9 +411,13 @@ void RefTableForm::buildControls()
         });
     }
 
-    // showCurrentCode: the key field follows the current row.
+    // showCurrentCode: the key field follows the current row, and what may be typed follows
+    // whether the window edits it.
     for (auto signal : {&Dataset::currentChanged, &Dataset::reset, &Dataset::stateChanged})
-        connect(&dataset(), signal, this, [this] { showCurrentCode(); });
+        connect(&dataset(), signal, this, [this] {
+            showCurrentCode();
+            applyEnabling();
+        });
     connect(&dataset(), &Dataset::rowChanged, this, [this](int row) {
         if (row == dataset().recNo())
             showCurrentCode();
@@ -594,21 +599,46 @@ void RefTableForm::setExtraEnabled(const QString &field, bool enabled)
     applyEnabling();
 }
 
+RefTableForm::RowRefusal RefTableForm::rowRefusal() const
+{
+    Dataset &ds = dataset();
+    if (inserting() || ds.state() == Dataset::State::Insert)
+        return RowRefusal::None;
+    const bool may = state().rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
+    if (!may || !ds.isOpen() || ds.recNo() < 0)
+        return RowRefusal::NothingToEdit;
+    if (fixedCode(ds.value(kCodigo)))
+        return RowRefusal::FixedCode;
+    return RowRefusal::None;
+}
+
 // Without the insert right nothing of the row can be changed; while a row is edited its
-// key is locked.
+// key is locked. A row the window will not edit takes no text by any way a clerk has: its
+// inputs stay readable but read-only, so neither the context menu's paste nor a drop reaches
+// the dataset (leaving the grid for them is refused). The key takes text for a new row only.
 void RefTableForm::applyEnabling()
 {
     const bool may = state().rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
+    const bool refused = rowRefusal() != RowRefusal::None;
+    const auto hold = [this](auto *input, bool on) { holdReadOnly(input, on, m_rowHeld[input]); };
     m_ui.code->setEnabled(may && (!m_editLocked || inserting()));
-    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
+    hold(m_ui.code, !inserting());
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
         it.value()->setEnabled(may && m_memberEnabled.value(it.key(), true));
-    for (auto it = m_dateEdits.cbegin(); it != m_dateEdits.cend(); ++it)
+        hold(it.value(), refused);
+    }
+    for (auto it = m_dateEdits.cbegin(); it != m_dateEdits.cend(); ++it) {
         it.value()->setEnabled(may && m_memberEnabled.value(it.key(), true));
+        hold(it.value(), refused);
+    }
+    // A list has no read-only: it is chosen from only on a row the window edits.
     for (auto it = m_combos.cbegin(); it != m_combos.cend(); ++it)
-        it.value()->setEnabled(may && m_memberEnabled.value(it.key(), true));
+        it.value()->setEnabled(may && m_memberEnabled.value(it.key(), true) && !refused);
     for (const auto &row : m_cells) {
-        for (QLineEdit *c : row)
+        for (QLineEdit *c : row) {
             c->setEnabled(may);
+            hold(c, refused);
+        }
     }
 }
 
@@ -793,18 +823,17 @@ void RefTableForm::leaveGrid()
 {
     MemberState &st = state();
     Dataset &ds = dataset();
-    const bool may = st.rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
-    // Nothing to edit (no row, or no right to change it): the grid keeps the focus.
-    if (!st.inserting && (!may || ds.recNo() < 0)) {
+    switch (rowRefusal()) {
+    case RowRefusal::NothingToEdit: // the grid keeps the focus
         focusControl(m_ui.grid, false);
         return;
-    }
-    if (!st.inserting && fixedCode(ds.value(kCodigo))) {
-        // A fixed code is shown, never edited.
+    case RowRefusal::FixedCode: // shown, never edited
         st.cancelled = true;
         Messages::error(m_member.fixedMessage);
         focusControl(m_ui.grid);
         return;
+    case RowRefusal::None:
+        break;
     }
     colourGrid(false);
     setBrowseButtons(false);
@@ -1145,7 +1174,9 @@ bool RefTableForm::FormClose()
             ++m_quiet;
             const bool written = writeWithDetail();
             --m_quiet;
-            if (!written) {
+            if (written) {
+                ds.open(); // read again in code order, as the grid enter leaves it
+            } else {
                 if (!Messages::confirm(kMsgSairSemGravar))
                     return false;
                 if (ds.state() != Dataset::State::Browse)
@@ -1399,7 +1430,8 @@ bool RefTableForm::leavePostalCode()
 
 void RefTableForm::findPostalCode()
 {
-    if (state().rights.value(QStringLiteral("INSERIR")) != QLatin1String("S"))
+    // The look-up writes the code into the row: not into one the window will not edit.
+    if (rowRefusal() != RowRefusal::None)
         return;
     Dataset &ds = dataset();
     Dataset &cp = DTTABELAS().CODPOSTAL;
@@ -1662,6 +1694,10 @@ bool RefTableForm::writeWithDetail()
     }
     try {
         writeHeaderAndDetail(ds, m_member.detail.get(), rows ? &values : nullptr);
+    } catch (const UpdateAborted &) {
+        if (rows && m_ui.statusPanel)
+            m_ui.statusPanel->clear();
+        return false; // the clerk saw the error and chose to stop; the changes stay cached
     } catch (const Error &e) {
         if (rows && m_ui.statusPanel)
             m_ui.statusPanel->clear();

@@ -89,6 +89,11 @@ public:
     // or the values off); the rights still decide over it.
     void setExtraEnabled(const QString &field, bool enabled);
 
+    // Why the window will not edit the row shown: nothing to edit (no row, or no right to
+    // change it), a code that is shown but never edited, or no refusal.
+    enum class RowRefusal { None, NothingToEdit, FixedCode };
+    RowRefusal rowRefusal() const;
+
     // Handlers.
     void FormActivate() override;
     void readRights();
@@ -172,6 +177,7 @@ private:
     QPointer<QWidget> m_fieldHelp, m_fieldHelpOwner; // the help list a field shows, and that field
     QHash<QString, QComboBox *> m_combos;            // drop-down look-ups by field
     QHash<QString, bool> m_memberEnabled;            // extra edits switched off by the member
+    QHash<const QWidget *, bool> m_rowHeld;          // inputs this window holds read-only for the row shown
     QList<QToolButton *> m_navigator;
     bool m_attached = false;   // the focus handlers are attached (first activation .. close)
     bool m_editLocked = false; // editing: the key cannot change

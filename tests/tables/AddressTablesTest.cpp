@@ -465,3 +465,43 @@ TEST(AddressTables, ThePrefixTakesNoPasteOnAnyRow)
             (QStringList{"1|Um|21", "2|Dois Novo|22"}));
     }
 }
+
+// A table without rows has nothing to edit: a paste from the context menu begins no row past
+// "&Inserir" and its key check. On a bank the clerk may edit, the same paste is his and is stored.
+TEST(AddressTables, AnEmptyTableTakesNoPasteAndABankRowDoes)
+{
+    TablesSession s;
+    clearDemo(s);
+    const RefTableMember &banks = refTableMember(QStringLiteral("020"));
+    const QString banksRows = QStringLiteral("SELECT CODIGO, NOME FROM BANCOS ORDER BY CODIGO");
+    {
+        OpenForm o(banks);
+        RefTableForm &f = o.form;
+        for (QWidget *input : {static_cast<QWidget *>(f.controls().designation), f.widgetFor(QStringLiteral("NIB")),
+                               f.widgetFor(QStringLiteral("CODPOSTAL"))}) {
+            ASSERT_TRUE(input);
+            if (input->contextMenuPolicy() == Qt::DefaultContextMenu) {
+                EXPECT_FALSE(zz::test::pasteFromContextMenu(input, QStringLiteral("PT5")))
+                    << input->objectName().toStdString();
+            }
+            QTest::keyClicks(input, QStringLiteral("PT5"));
+        }
+        EXPECT_EQ(f.dataset().recordCount(), 0);
+        f.controls().grid->setFocus();
+        QTest::keyClick(f.controls().grid, Qt::Key_Down);
+        click(f.controls().close);
+        EXPECT_FALSE(f.isVisible());
+    }
+    EXPECT_TRUE(s.messages.confirmed.isEmpty()) << s.messages.confirmed.join(u'|').toStdString();
+    EXPECT_TRUE(table(s.payroll(), banksRows).isEmpty());
+
+    s.payroll().exec(QStringLiteral("INSERT INTO BANCOS (CODIGO, NOME) VALUES (1, 'Um')"));
+    OpenForm o(banks);
+    QLineEdit *name = o.form.controls().designation;
+    EXPECT_TRUE(zz::test::pasteFromContextMenu(name, QStringLiteral("PT5")));
+    EXPECT_EQ(QString(name->text()).remove(QStringLiteral("PT5")), QStringLiteral("Um"));
+    const QString pasted = name->text();
+    click(o.form.controls().close);
+    EXPECT_FALSE(o.form.isVisible());
+    EXPECT_EQ(table(s.payroll(), banksRows), QStringList{QStringLiteral("1|") + pasted});
+}

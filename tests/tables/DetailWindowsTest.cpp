@@ -2,6 +2,7 @@
 #include "tables/ui/RefTableForm.h"
 #include "tables/ui/RefTableReport.h"
 #include "tables/ui/RefTableRules.h"
+#include "tests/support/ContextMenu.h"
 #include "tests/tables/TablesFixture.h"
 
 #include <QLineEdit>
@@ -35,6 +36,16 @@ void retype(QLineEdit *e, const QString &text)
 void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
 
 QString shown(const TablesSession &s) { return s.messages.shown.join(u'|'); }
+
+// The grid's rows as the clerk reads them: code and designation.
+QStringList listed(const RefTableForm &f)
+{
+    const QAbstractItemModel *m = f.controls().grid->model();
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->index(r, 0).data().toString() + u'|' + m->index(r, 1).data().toString();
+    return out;
+}
 
 // IRSMAS and IRSDET as rows of text.
 QStringList irs(zz::Database &db, int code = 0)
@@ -586,4 +597,118 @@ TEST(IrsWindow, TableNumberedElsewhereIsWrittenInPlace)
     const QStringList rows = irs(db, 15);
     EXPECT_EQ(rows[1], QStringLiteral("15|11|0|500|1|0|0|0|0|0"));
     EXPECT_EQ(rows[2], QStringLiteral("15|12|500|950|2|0|0|0|0|0"));
+}
+
+// A fixed table is shown, never edited: the right click that gives an input the focus is
+// refused, and the menu that follows offers no paste, on the designation, the key or a bracket.
+TEST(IrsWindow, AFixedTableTakesNoPasteFromTheContextMenu)
+{
+    TablesSession s;
+    zz::Database &db = s.standard();
+    officialTables(db);
+    const QStringList before = irs(db);
+    {
+        OpenForm o(irsMember());
+        RefTableForm &f = o.form;
+        for (int row : {0, 1}) {
+            SCOPED_TRACE(row);
+            clickRow(f.controls().grid, row);
+            const QString name = f.controls().designation->text();
+            for (QLineEdit *input : {f.controls().designation, f.cell(1, 1), f.controls().code}) {
+                s.messages.shown.clear();
+                EXPECT_FALSE(zz::test::pasteFromContextMenu(input, QStringLiteral("PT5")))
+                    << input->objectName().toStdString();
+                EXPECT_FALSE(input->text().contains(QStringLiteral("PT5")));
+            }
+            // The refusal did run: the right click gave the input the focus.
+            EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("Tabela fixas de IRS. Não pode alterar")});
+            EXPECT_EQ(f.controls().designation->text(), name);
+            // Nor does a key typed at an input the window refused reach it.
+            QTest::keyClicks(f.controls().designation, QStringLiteral("9"));
+            EXPECT_EQ(f.controls().designation->text(), name);
+            EXPECT_EQ(f.dataset().state(), zz::Dataset::State::Browse);
+        }
+        f.controls().grid->setFocus();
+        QTest::keyClick(f.controls().grid, Qt::Key_Up);
+        QTest::keyClick(f.controls().grid, Qt::Key_Down);
+        click(f.controls().close);
+        EXPECT_FALSE(f.isVisible());
+    }
+    EXPECT_TRUE(s.messages.confirmed.isEmpty()) << s.messages.confirmed.join(u'|').toStdString();
+    EXPECT_EQ(irs(db), before);
+}
+
+// What closing wrote is what the window shows when it opens again in the same run: a changed
+// designation, a new table, a deleted one; the shared dataset holds it for every other reader.
+TEST(IrsWindow, OpenedAgainItShowsWhatClosingWrote)
+{
+    TablesSession s;
+    zz::Database &db = s.standard();
+    officialTables(db);
+    db.exec(QStringLiteral("INSERT INTO IRSMAS (CODIGO, DESIGNACAO) VALUES (7, 'Sete')"));
+    {
+        OpenForm o(irsMember());
+        clickRow(o.form.controls().grid, 2);
+        enter(o.form.controls().grid);
+        ASSERT_TRUE(o.form.controls().designation->hasFocus()) << shown(s).toStdString();
+        o.form.controls().designation->end(false);
+        QTest::keyClicks(o.form.controls().designation, QStringLiteral("X"));
+        click(o.form.controls().close);
+        ASSERT_FALSE(o.form.isVisible());
+    }
+    EXPECT_EQ(irs(db, 7).value(0), QStringLiteral("M7|SeteX"));
+    {
+        OpenForm o(irsMember());
+        EXPECT_EQ(listed(o.form), (QStringList{"1|Não casado", "3|Casado, dois titulares", "7|SeteX"}));
+        clickRow(o.form.controls().grid, 2);
+        EXPECT_EQ(o.form.controls().designation->text(), QStringLiteral("SeteX"));
+        click(o.form.controls().insert);
+        enter(o.form.controls().code);
+        QTest::keyClicks(o.form.controls().designation, QStringLiteral("Nova"));
+        click(o.form.controls().close);
+        ASSERT_FALSE(o.form.isVisible());
+    }
+    EXPECT_EQ(irs(db, 8).size(), 39);
+    {
+        OpenForm o(irsMember());
+        EXPECT_EQ(listed(o.form), (QStringList{"1|Não casado", "3|Casado, dois titulares", "7|SeteX", "8|Nova"}));
+        clickRow(o.form.controls().grid, 3);
+        click(o.form.controls().remove);
+        click(o.form.controls().close);
+    }
+    OpenForm o(irsMember());
+    EXPECT_EQ(listed(o.form), (QStringList{"1|Não casado", "3|Casado, dois titulares", "7|SeteX"}));
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << shown(s).toStdString();
+}
+
+TEST(ShiftsWindow, OpenedAgainItShowsWhatClosingWrote)
+{
+    TablesSession s;
+    zz::Database &db = s.payroll();
+    db.exec(QStringLiteral("DELETE FROM TURNOSDET"));
+    db.exec(QStringLiteral("DELETE FROM TURNOSMAS"));
+    db.exec(QStringLiteral("INSERT INTO TURNOSMAS (CODIGO, DESIGNACAO) VALUES (1, 'Horário normal')"));
+    {
+        OpenForm o(turnosMember());
+        QLineEdit *name = o.form.controls().designation;
+        // The paste on a row the clerk may edit is his: the right click begins the row's edit.
+        EXPECT_TRUE(zz::test::pasteFromContextMenu(name, QStringLiteral("Q")));
+        EXPECT_TRUE(name->text().contains(u'Q'));
+        EXPECT_EQ(o.form.dataset().state(), zz::Dataset::State::Edit);
+        click(o.form.controls().close);
+        ASSERT_FALSE(o.form.isVisible());
+    }
+    const QString stored = db.scalar(QStringLiteral("SELECT DESIGNACAO FROM TURNOSMAS WHERE CODIGO = 1")).toString();
+    EXPECT_EQ(QString(stored).remove(u'Q'), QStringLiteral("Horário normal"));
+    {
+        OpenForm o(turnosMember());
+        EXPECT_EQ(listed(o.form), QStringList{QStringLiteral("1|") + stored});
+        EXPECT_EQ(o.form.controls().designation->text(), stored);
+        newShift(o.form, QStringLiteral("2"), QStringLiteral("Noite"));
+        click(o.form.controls().close);
+        ASSERT_FALSE(o.form.isVisible());
+    }
+    OpenForm o(turnosMember());
+    EXPECT_EQ(listed(o.form), (QStringList{QStringLiteral("1|") + stored, QStringLiteral("2|Noite")}));
+    EXPECT_EQ(days(db, 2).size(), 7);
 }
