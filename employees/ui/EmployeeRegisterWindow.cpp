@@ -33,6 +33,7 @@
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
 #include "platform/Paths.h"
+#include "platform/ReadOnlyHold.h"
 #include "platform/ScanDialog.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/core/MenuDefinition.h"
@@ -798,6 +799,7 @@ void EmployeeRegisterWindow::reopenGrid()
     m_grid.setDisplayLabel(QStringLiteral("SIGLA"), QStringLiteral("Sigla"));
     m_grid.open();
     m_showing = false;
+    holdRecordInputs();
     gridRowChanged();
 }
 
@@ -1412,8 +1414,16 @@ void EmployeeRegisterWindow::cancelChanges()
     showRecord();
 }
 
+void EmployeeRegisterWindow::holdRecordInputs()
+{
+    const bool none = !m_inserting && !m_recordOpen && (!m_grid.isOpen() || m_grid.isEmpty() || m_grid.recNo() < 0);
+    for (QLineEdit *e : std::as_const(m_edits))
+        holdReadOnly(e, none, m_recordHeld[e]);
+}
+
 void EmployeeRegisterWindow::updatePagesEnabled()
 {
+    holdRecordInputs();
     for (int i = 0; i < static_cast<int>(m_pages.size()); ++i) {
         const auto &[title, page] = m_pages[static_cast<size_t>(i)];
         const EmployeePageEntry *entry = employeePage(title);

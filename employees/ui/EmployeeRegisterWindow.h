@@ -101,6 +101,8 @@ public:
     QPushButton *addToolbarButton(const QString &text, const QString &name, const QString &hint);
     // A control of a page: the focus going there from the grid stays there.
     void addPageControl(QWidget *w) { m_pageControls.insert(w); }
+    // The open record's edit, at the clerk's first change; nothing while no record is open.
+    void beginEdit();
     // What the clerk changed in the record being edited (typed fields written first).
     QHash<QString, QVariant> pendingChanges();
     // After a page wrote the record itself: the record, the lists and the grid are read
@@ -186,10 +188,11 @@ private:
     void refocus(QWidget *w);
     void setStatus(const QString &text);
     void setBrowseButtons(bool on);
-    // The open record's edit, at the clerk's first change.
-    void beginEdit();
     void setKeyBoxesEnabled(bool on);
     void updatePagesEnabled();
+    // With no employee to open (an empty grid) the record's inputs take no text by any way a
+    // clerk has: they stay readable but read-only.
+    void holdRecordInputs();
     void pageChanged(int index);
     void afterDetour();
     bool saveBeforeClose();
@@ -209,6 +212,7 @@ private:
     employees::CodeLookup m_lookup;
 
     QHash<QString, QLineEdit *> m_edits;
+    QHash<const QWidget *, bool> m_recordHeld; // inputs held read-only while no employee can be opened
     QHash<QString, QLabel *> m_captions;
     QHash<QString, QLabel *> m_descriptions;
     QHash<QString, QToolButton *> m_tableButtons;

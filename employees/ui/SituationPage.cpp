@@ -89,9 +89,8 @@ SituationPage::SituationPage(EmployeeRegisterWindow &form) : m_form(form)
     m_filter = new SituationFilter(
         m_ui.situation,
         [this] {
-            Dataset &f = m_form.func();
-            if (f.isOpen() && !f.isEmpty() && f.state() == Dataset::State::Browse)
-                f.edit();
+            // The record the grid opened begins its edit; with none open nothing does.
+            m_form.beginEdit();
             if (m_form.ultMes() != session().DataProc.date().month()) {
                 Messages::beep();
                 m_form.controls().status->setText(kMsgSitEmpresa);

@@ -4,11 +4,13 @@
 #include "data/UnitDtFiles.h"
 #include "employees/jobs/EmployeeExport.h"
 #include "employees/ui/CalculationTypesWindow.h"
+#include "employees/ui/RegisterPages.h"
 #include "platform/Format.h"
 #include "platform/spreadsheet/SheetReader.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/ui/LookupDialog.h"
 #include "tests/employees/EmployeesFixture.h"
+#include "tests/support/ContextMenu.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -171,6 +173,52 @@ TEST_F(RegisterWindow, AnEmptyGridBeginsNoEditSilently)
     EXPECT_FALSE(w.editing());
     EXPECT_TRUE(s.messages.shown.isEmpty());
     EXPECT_EQ(s.messages.beeps, 0);
+}
+
+// With no employee to open, the record on the window takes no text: not a paste from the
+// context menu, nor keys; and entering the situation page begins no edit that the grid would write.
+TEST_F(RegisterWindow, AnEmptyGridsRecordTakesNoPasteAndNothingIsWritten)
+{
+    struct Pages
+    {
+        Pages() { zz::employees::registerRegisterPages(); }
+        ~Pages()
+        {
+            for (const QString &title : zz::employees::employeePageTitles())
+                zz::employees::unregisterEmployeePage(title);
+        }
+    } pages;
+    s.payroll().exec(QStringLiteral("UPDATE FUNC SET ACTUAL = 'N'"));
+    const QString names = QStringLiteral("SELECT NOME FROM FUNC ORDER BY ESTABEL, CODIGO");
+    const auto stored = [&] {
+        QStringList out;
+        QSqlQuery q = s.payroll().query(names);
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+    const QStringList before = stored();
+    zz::employees::EmployeeRegisterWindow w;
+    open(w);
+    ASSERT_TRUE(w.grid().isEmpty());
+    QLineEdit *name = w.edit(QStringLiteral("NOME"));
+    const QString shown = name->text();
+    EXPECT_FALSE(zz::test::pasteFromContextMenu(name, QStringLiteral("PT5")));
+    QTest::keyClicks(name, QStringLiteral("X"));
+    EXPECT_EQ(name->text(), shown);
+    QWidget *situation = w.findChild<QWidget *>(QStringLiteral("Edit_SitEmpresaPage"));
+    ASSERT_TRUE(situation);
+    w.controls().pages->setCurrentIndex(w.controls().pages->indexOf(w.page(QStringLiteral("Sit.Empresa"))->widget()));
+    enter(situation);
+    EXPECT_FALSE(w.editing());
+    enter(w.controls().grid);
+    EXPECT_EQ(stored(), before);
+
+    // Employees again in the grid: the record is the clerk's.
+    w.showAll();
+    EXPECT_FALSE(name->isReadOnly());
+    w.close();
+    EXPECT_EQ(stored(), before);
 }
 
 TEST_F(RegisterWindow, CreationProposesTheNumberAndSavesTheDefaults)
