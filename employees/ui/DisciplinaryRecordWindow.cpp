@@ -16,6 +16,7 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
+#include "platform/ReadOnlyHold.h"
 #include "platform/spreadsheet/Export.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/jobs/Rights.h"
@@ -262,6 +263,7 @@ void DisciplinaryRecordWindow::FormShow()
     }
     m_folder = folder.trimmed().isEmpty() ? QString() : mapSystemPath(folder.trimmed());
     m_employee = 0;
+    holdEntryInputs();
     m_ui.establishment->setText(QString::number(m_establishment));
     m_ui.employee->clear();
     m_entries.clear();
@@ -336,6 +338,26 @@ void DisciplinaryRecordWindow::resetDefaults()
     m_ui.remove->setEnabled(false);
 }
 
+void DisciplinaryRecordWindow::dropEmployee()
+{
+    m_employee = 0;
+    resetDefaults();
+    m_entries.clear();
+    m_entryModel->removeRows(0, m_entryModel->rowCount());
+    m_ui.name->clear();
+    m_ui.category->clear();
+    m_ui.photo->clear();
+    holdEntryInputs();
+}
+
+void DisciplinaryRecordWindow::holdEntryInputs()
+{
+    const bool none = m_employee == 0;
+    for (QLineEdit *e : {m_ui.process, m_ui.phase, m_ui.date, m_ui.saveAnswer})
+        holdReadOnly(e, none, m_entryHeld[e]);
+    holdReadOnly(m_ui.remarks, none, m_entryHeld[m_ui.remarks]);
+}
+
 void DisciplinaryRecordWindow::enterEstablishment()
 {
     resetDefaults();
@@ -356,6 +378,8 @@ bool DisciplinaryRecordWindow::leaveEstablishment()
         m_watch->refuse(m_ui.establishment, kMsgEstabel);
         return false;
     }
+    if (*n != m_establishment)
+        dropEmployee(); // his number names another employee there
     m_establishment = *n;
     m_ui.establishmentName->setText(q.value(0).toString());
     m_inProgress = true;
@@ -371,11 +395,14 @@ bool DisciplinaryRecordWindow::leaveEmployee()
     // Only employees whose category exists, as the register's look-ups list them.
     QSqlQuery q = employeeWithCategory(m_company, m_establishment, n.value_or(0));
     if (!n || !q.next()) {
+        // What follows is written under no one: not under the employee taken before.
+        dropEmployee();
         Messages::error(kMsgFunc);
         m_watch->refocus(m_ui.establishment);
         return false;
     }
     m_employee = *n;
+    holdEntryInputs();
     m_ui.name->setText(q.value(0).toString());
     m_ui.category->setText(q.value(2).toString());
     showEmployeePhoto(m_ui.photo, m_photoFolder, q.value(1).toString());
@@ -455,6 +482,11 @@ bool DisciplinaryRecordWindow::leaveSaveAnswer()
     // WritePDisciplinar
     if (m_phase < 1 || m_phase > 4) {
         Messages::error(QStringLiteral("Fase inválida ... ") + QString::number(m_phase));
+        return false;
+    }
+    if (m_editing && m_employee == 0) {
+        Messages::error(kMsgFunc);
+        m_watch->refocus(m_ui.establishment);
         return false;
     }
     if (m_editing) {

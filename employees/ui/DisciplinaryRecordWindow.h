@@ -6,6 +6,8 @@
 #include "employees/store/DisciplinaryDocsStore.h"
 #include "shell/ui/SystemForm.h"
 
+#include <QHash>
+
 #include <functional>
 
 class QLabel;
@@ -105,6 +107,10 @@ private:
     void fieldEntered(QWidget *field);
     void fieldLeft(QWidget *field);
     void resetDefaults();
+    // No employee is taken (none yet, refused, or another establishment): the entry's inputs
+    // take no text and nothing is written until one is.
+    void dropEmployee();
+    void holdEntryInputs();
     void reopenEntries();
     void reloadDocuments();
     int selectedEntryRow() const;
@@ -121,7 +127,8 @@ private:
     QString m_folder;
     QString m_photoFolder;
     int m_establishment = 0;
-    int m_employee = 0;
+    int m_employee = 0;                       // the employee taken; 0 while none is
+    QHash<const QWidget *, bool> m_entryHeld; // the entry's inputs held read-only while no employee is taken
     QString m_process;
     int m_phase = 1;
     QDate m_date;

@@ -13,11 +13,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -276,6 +278,48 @@ TEST_F(DisciplinaryWindow, ChecksRefuseWhatIsNotAllowed)
     w.close();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCPDISCIPLINAR")), 0);
+}
+
+// An entry is written only under the employee the window took: not under one it took before and
+// then refused, nor under none; the entry's inputs take no text meanwhile.
+TEST_F(DisciplinaryWindow, NoEntryIsWrittenUnderAnEmployeeTheWindowRefused)
+{
+    DisciplinaryRecordWindow w(db);
+    w.show();
+    const auto rows = [&] { return s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCPDISCIPLINAR")); };
+    // Nothing taken yet: the date shown and "S" write nothing.
+    EXPECT_TRUE(w.controls().process->isReadOnly());
+    ASSERT_TRUE(w.leaveDate());
+    EXPECT_FALSE(w.leaveSaveAnswer());
+    EXPECT_EQ(rows(), 0);
+
+    enter(w, 5, QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("07/03/2024"), QStringLiteral("primeira"));
+    ASSERT_EQ(rows(), 1);
+    EXPECT_FALSE(w.controls().process->isReadOnly());
+    for (const char *refused : {"404", "A"}) {
+        SCOPED_TRACE(refused);
+        w.controls().employee->setText(QString::fromLatin1(refused));
+        EXPECT_FALSE(w.leaveEmployee());
+        EXPECT_TRUE(w.controls().name->text().isEmpty());
+        QTest::keyClicks(w.controls().process, QStringLiteral("Q"));
+        EXPECT_TRUE(w.controls().process->text().isEmpty());
+        w.leaveProcess();
+        ASSERT_TRUE(w.leaveDate());
+        EXPECT_FALSE(w.leaveSaveAnswer());
+        EXPECT_EQ(rows(), 1);
+    }
+    // Another establishment: the number typed before names nobody taken there.
+    db.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME) VALUES (2, 'Fábrica')"));
+    w.controls().employee->setText(QStringLiteral("5"));
+    ASSERT_TRUE(w.leaveEmployee());
+    w.controls().establishment->setText(QStringLiteral("2"));
+    ASSERT_TRUE(w.leaveEstablishment());
+    EXPECT_TRUE(w.controls().process->isReadOnly());
+    ASSERT_TRUE(w.leaveDate());
+    EXPECT_FALSE(w.leaveSaveAnswer());
+    EXPECT_EQ(rows(), 1);
+    w.cancelEntry();
+    w.close();
 }
 
 TEST_F(DisciplinaryWindow, DocumentsOfTheSelectedEntryAreAttachedShownAndDeleted)
