@@ -445,8 +445,11 @@ void AutomaticMovementsWindow::annulProcessed()
 {
     const bool deleteAutomatic = Messages::confirm(kMsgConfirmaAnular);
     const AutoRequest r = request();
-    if (!r.date.isValid())
-        return m_watch->refuse(m_ui.processingDate, QStringLiteral("Data de Processamento Inválida !!!"));
+    // The date as its field takes it: one that reached the field without leaving it (a drop) is
+    // judged here, so the receipts of a month already closed are never annulled.
+    const QString refused = checkProcessingDate(r.date, session().AnoTrabalho, m_openMonth);
+    if (!refused.isEmpty())
+        return m_watch->refuse(m_ui.processingDate, refused);
     m_date = r.date;
     loadEmployees();
     busy(true);

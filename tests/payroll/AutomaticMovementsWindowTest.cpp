@@ -136,6 +136,40 @@ TEST_F(AutomaticMovementsWindow, ProcessarAnularAndEliminar)
     EXPECT_EQ(messages.shown.last(), QStringLiteral("1 movimentos eliminados"));
 }
 
+// "Anular" takes the date from its field, which judges a date only when it is left: a date of a
+// closed month that reached the field otherwise (a drop, with no leaving) is refused at "Anular"
+// too, and that month's receipt and movements stay.
+TEST_F(AutomaticMovementsWindow, AnularRefusesAClosedMonthsDateTheFieldWasNeverLeftWith)
+{
+    const QDateTime february(QDate(2024, 2, 29), QTime(0, 0));
+    db.exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO) "
+                           "VALUES (1, ?, 1, 5, 2, '2024', 'S')"),
+            {february});
+    c.addMovement(1, 5, 20, 0, 1, 0);
+    db.exec(QStringLiteral("UPDATE RECMOVIM SET DATAPROC = ?, MES = 2, TIPMOV = 'A', PROCESSADO = 'S', RECNRO = 1"),
+            {february});
+    const auto kept = [&] {
+        return c.count(QStringLiteral("SELECT COUNT(*) FROM RECIBOMAS")) * 10
+               + c.count(QStringLiteral("SELECT COUNT(*) FROM RECMOVIM WHERE PROCESSADO = 'S'"));
+    };
+    ASSERT_EQ(kept(), 11);
+    zz::AutomaticMovementsWindow w(db);
+    showAndWait(w);
+    for (const char *date : {"29/02/2024", "31/03/2023", "  /  /    "}) {
+        SCOPED_TRACE(date);
+        messages.shown.clear();
+        w.controls().processingDate->setText(QString::fromLatin1(date));
+        messages.answers = {true};
+        QTest::mouseClick(w.controls().annul, Qt::LeftButton);
+        QApplication::processEvents();
+        // Said by "Anular", and by the field too where the click took the focus from it.
+        EXPECT_FALSE(messages.shown.isEmpty());
+        for (const QString &m : std::as_const(messages.shown))
+            EXPECT_EQ(m, QStringLiteral("Data de Processamento Inválida !!!"));
+        EXPECT_EQ(kept(), 11);
+    }
+}
+
 TEST_F(AutomaticMovementsWindow, ProcessarStopsOnTheInitialTest)
 {
     db.exec(QStringLiteral("UPDATE FUNC SET APROVADO = 'N' WHERE CODIGO = 9"));
