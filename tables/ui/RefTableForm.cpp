@@ -1692,20 +1692,22 @@ bool RefTableForm::writeWithDetail()
         m_ui.statusPanel->setText(QStringLiteral("Gravação em Curso ..."));
         m_ui.statusPanel->repaint();
     }
+    QString failure;
+    bool written = false;
     try {
         writeHeaderAndDetail(ds, m_member.detail.get(), rows ? &values : nullptr);
+        written = true;
     } catch (const UpdateAborted &) {
-        if (rows && m_ui.statusPanel)
-            m_ui.statusPanel->clear();
-        return false; // the clerk saw the error and chose to stop; the changes stay cached
+        // The clerk saw the error and chose to stop; the changes stay cached.
     } catch (const Error &e) {
-        if (rows && m_ui.statusPanel)
-            m_ui.statusPanel->clear();
-        Messages::error(e.message());
-        return false;
+        failure = e.message();
     }
     if (rows && m_ui.statusPanel)
         m_ui.statusPanel->clear();
+    if (!failure.isEmpty())
+        Messages::error(failure);
+    if (!written)
+        return false;
     m_createdCode = QVariant();
     m_detailEditing = false;
     m_detailDirty = false;

@@ -4,7 +4,6 @@
 #include "data/UnitDtFiles.h"
 #include "employees/jobs/EmployeeExport.h"
 #include "employees/ui/CalculationTypesWindow.h"
-#include "employees/ui/RegisterPages.h"
 #include "platform/Format.h"
 #include "platform/spreadsheet/SheetReader.h"
 #include "shell/core/CommandRegistry.h"
@@ -179,15 +178,7 @@ TEST_F(RegisterWindow, AnEmptyGridBeginsNoEditSilently)
 // context menu, nor keys; and entering the situation page begins no edit that the grid would write.
 TEST_F(RegisterWindow, AnEmptyGridsRecordTakesNoPasteAndNothingIsWritten)
 {
-    struct Pages
-    {
-        Pages() { zz::employees::registerRegisterPages(); }
-        ~Pages()
-        {
-            for (const QString &title : zz::employees::employeePageTitles())
-                zz::employees::unregisterEmployeePage(title);
-        }
-    } pages;
+    employeestest::RegisterPages pages;
     s.payroll().exec(QStringLiteral("UPDATE FUNC SET ACTUAL = 'N'"));
     const QString names = QStringLiteral("SELECT NOME FROM FUNC ORDER BY ESTABEL, CODIGO");
     const auto stored = [&] {

@@ -9,6 +9,8 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "data/VersionUpgrade.h"
+#include "employees/ui/EmployeePages.h"
+#include "employees/ui/RegisterPages.h"
 #include "install/Installer.h"
 #include "platform/Messages.h"
 #include "shell/jobs/Rights.h"
@@ -124,6 +126,17 @@ private:
         pay.exec(
             QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO) VALUES ('2023', '2023', 'Antigo', 'L')"));
         pay.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE) VALUES ('2024', 1, 3, 1)"));
+    }
+};
+
+// The register's own pages registered for one test, and taken away after it.
+struct RegisterPages
+{
+    RegisterPages() { zz::employees::registerRegisterPages(); }
+    ~RegisterPages()
+    {
+        for (const QString &title : zz::employees::employeePageTitles())
+            zz::employees::unregisterEmployeePage(title);
     }
 };
 

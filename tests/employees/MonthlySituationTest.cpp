@@ -3,7 +3,6 @@
 #include "employees/jobs/MonthlySituation.h"
 #include "data/UnitDtFiles.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
-#include "employees/ui/RegisterPages.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "tests/employees/EmployeesFixture.h"
@@ -140,15 +139,7 @@ TEST_F(MonthlySituation, SituationZeroOrAFailedMonthWritesNothing)
 
 TEST_F(MonthlySituation, GravarOnThePageWritesTheMonthsAndTheRecord)
 {
-    struct Pages
-    {
-        Pages() { zz::employees::registerRegisterPages(); }
-        ~Pages()
-        {
-            for (const QString &title : zz::employees::employeePageTitles())
-                zz::employees::unregisterEmployeePage(title);
-        }
-    } pages;
+    employeestest::RegisterPages pages;
     zz::employees::EmployeeRegisterWindow w;
     w.terminate = [] {};
     w.show();
