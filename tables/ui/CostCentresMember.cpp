@@ -60,11 +60,6 @@ CostCentreParts *parts(RefTableForm &form)
 }
 
 bool editing(const Dataset &ds) { return ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert; }
-bool mayInsert(RefTableForm &form)
-{
-    return form.state().rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
-}
-
 void showCount(RefTableForm &form)
 {
     CostCentreParts *p = parts(form);
@@ -200,7 +195,7 @@ void repeatInto(RefTableForm &form, const QString &field)
 {
     CostCentreParts *p = parts(form);
     Dataset &ds = form.dataset();
-    if (!p || !mayInsert(form) || !ds.isOpen())
+    if (!p || !form.mayInsert() || !ds.isOpen())
         return;
     if (field == kCodigo) {
         if (form.inserting())

@@ -599,13 +599,14 @@ void RefTableForm::setExtraEnabled(const QString &field, bool enabled)
     applyEnabling();
 }
 
+bool RefTableForm::mayInsert() const { return state().rights.value(QStringLiteral("INSERIR")) == QLatin1String("S"); }
+
 RefTableForm::RowRefusal RefTableForm::rowRefusal() const
 {
     Dataset &ds = dataset();
     if (inserting() || ds.state() == Dataset::State::Insert)
         return RowRefusal::None;
-    const bool may = state().rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
-    if (!may || !ds.isOpen() || ds.recNo() < 0)
+    if (!mayInsert() || !ds.isOpen() || ds.recNo() < 0)
         return RowRefusal::NothingToEdit;
     if (fixedCode(ds.value(kCodigo)))
         return RowRefusal::FixedCode;
@@ -618,7 +619,7 @@ RefTableForm::RowRefusal RefTableForm::rowRefusal() const
 // the dataset (leaving the grid for them is refused). The key takes text for a new row only.
 void RefTableForm::applyEnabling()
 {
-    const bool may = state().rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
+    const bool may = mayInsert();
     const bool refused = rowRefusal() != RowRefusal::None;
     const auto hold = [this](auto *input, bool on) { holdReadOnly(input, on, m_rowHeld[input]); };
     m_ui.code->setEnabled(may && (!m_editLocked || inserting()));
@@ -651,7 +652,7 @@ void RefTableForm::setBrowseButtons(bool enabled)
     if (m_ui.importFile)
         m_ui.importFile->setEnabled(enabled);
     // The copy buttons work while a row is edited.
-    const bool may = state().rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
+    const bool may = mayInsert();
     for (QToolButton *b : m_copyButtons) {
         if (b)
             b->setEnabled(!enabled && may);
@@ -745,7 +746,7 @@ void RefTableForm::readRights()
 void RefTableForm::showButtonsByRights()
 {
     const RightsFlags &r = state().rights;
-    const bool may = r.value(QStringLiteral("INSERIR")) == QLatin1String("S");
+    const bool may = mayInsert();
     m_ui.insert->setVisible(may);
     m_ui.cancel->setVisible(may);
     m_ui.remove->setVisible(r.value(QStringLiteral("ELIMINAR")) == QLatin1String("S"));

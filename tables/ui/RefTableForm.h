@@ -46,6 +46,8 @@ public:
     MemberState &state() const;
     bool cancelled() const { return state().cancelled; }
     bool inserting() const { return state().inserting; }
+    // The clerk may change the table (its insert right).
+    bool mayInsert() const;
 
     // The window's controls, reached by members' hooks, tests and the window sweep.
     struct Controls
