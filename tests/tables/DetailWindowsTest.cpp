@@ -1,3 +1,5 @@
+#include "data/UpdateErrorPrompt.h"
+#include "data/ui/UpdateErrorDialog.h"
 #include "tables/ui/Members.h"
 #include "tables/ui/RefTableForm.h"
 #include "tables/ui/RefTableReport.h"
@@ -711,4 +713,55 @@ TEST(ShiftsWindow, OpenedAgainItShowsWhatClosingWrote)
     OpenForm o(turnosMember());
     EXPECT_EQ(listed(o.form), (QStringList{QStringLiteral("1|") + stored, QStringLiteral("2|Noite")}));
     EXPECT_EQ(days(db, 2).size(), 7);
+}
+
+// Beside a colleague who deleted the shift meanwhile: the clerk's write is refused, the days are not
+// written back either, and nothing is said to him while the write's transaction is open but the
+// update-error question, whose "retry" needs it.
+TEST(ShiftsWindow, AShiftAColleagueDeletedIsWrittenNeitherHeaderNorDays)
+{
+    TablesSession s;
+    zz::Database &db = s.payroll();
+    db.exec(QStringLiteral("DELETE FROM TURNOSDET"));
+    db.exec(QStringLiteral("DELETE FROM TURNOSMAS"));
+    db.exec(QStringLiteral("INSERT INTO TURNOSMAS (CODIGO, DESIGNACAO) VALUES (1, 'Normal')"));
+    struct Watch : zz::MessageRecorder
+    {
+        zz::Database *db = nullptr;
+        QList<bool> inTransaction;
+        void show(const QString &text) override
+        {
+            inTransaction << db->inTransaction();
+            MessageRecorder::show(text);
+        }
+    } watch;
+    watch.db = &db;
+    struct Prompt
+    {
+        ~Prompt() { zz::installUpdateErrorDialog(); }
+    } restore;
+    int asked = 0;
+    zz::setUpdateErrorPrompt([&](zz::Dataset &, const zz::DbError &, zz::UpdateKind) {
+        ++asked;
+        return zz::UpdateAction::Skip;
+    });
+    OpenForm o(turnosMember());
+    enter(o.form.controls().grid);
+    ASSERT_TRUE(o.form.controls().designation->hasFocus());
+    retype(o.form.controls().designation, QStringLiteral("Mudado"));
+    retype(o.form.cell(0, 1), QStringLiteral("08:00"));
+    s.inst.company()->exec(QStringLiteral("DELETE FROM TURNOSMAS WHERE CODIGO = 1"));
+    clickRow(o.form.controls().grid, 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(watch.shown, QStringList{QStringLiteral("TURNOSMAS: um registo não foi gravado; nada foi gravado.")});
+    EXPECT_EQ(watch.inTransaction, QList<bool>{false});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TURNOSMAS")).toInt(), 0);
+    EXPECT_TRUE(days(db, 1).isEmpty());
+    // The edit stays for the clerk, who may leave it.
+    EXPECT_TRUE(o.form.controls().designation->hasFocus());
+    click(o.form.controls().close);
+    EXPECT_FALSE(o.form.isVisible());
+    EXPECT_EQ(watch.confirmed, QStringList{kMsgSairSemGravar});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TURNOSMAS")).toInt(), 0);
+    EXPECT_TRUE(days(db, 1).isEmpty());
 }
