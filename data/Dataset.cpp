@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_set>
 
 namespace zz {
@@ -20,7 +21,6 @@ namespace zz {
 namespace {
 
 constexpr qint64 kGap = qint64(1) << 20;
-const QString kRowSavepoint = QStringLiteral("zz_row");
 
 int kindIndex(UpdateKind k) { return static_cast<int>(k); }
 
@@ -1364,87 +1364,62 @@ ApplyResult Dataset::applyUpdates(const std::function<void()> &alsoInTransaction
         }
     };
 
-    // First pass without savepoints: when every row goes through, that is all it costs.
-    {
+    // Each pass writes every row not left out in one transaction. A refused row rolls the pass
+    // back before the handler is asked, so no lock is held while the clerk reads the question;
+    // the answer then runs the pass again with the row (retry) or without it (skip), or stops.
+    std::vector<bool> leftOut(items.size(), false);
+    int skipped = 0;
+    for (;;) {
+        std::optional<DbError> refused;
+        std::size_t running = items.size();
         m_db->begin();
-        bool clean = true;
         try {
             prepareAll();
-            for (const Item &it : items)
-                runRow(*it.row, it.kind);
-        } catch (const DbError &) {
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                if (leftOut[i])
+                    continue;
+                running = i;
+                runRow(*items[i].row, items[i].kind);
+            }
+            running = items.size();
+            if (alsoInTransaction) {
+                // Its writes belong to every row: a row left out leaves them out too.
+                if (skipped > 0)
+                    throw Error(QStringLiteral("%1: um registo não foi gravado; nada foi gravado.").arg(name()));
+                alsoInTransaction();
+            }
+            m_db->commit();
+        } catch (const DbError &e) {
             rollbackQuietly();
-            if (!m_errorHandler)
+            if (!m_errorHandler || running == items.size())
                 throw;
-            clean = false;
+            refused = e;
         } catch (...) {
             rollbackQuietly();
             throw;
         }
-        if (clean) {
-            if (alsoInTransaction) {
-                try {
-                    alsoInTransaction();
-                } catch (...) {
-                    rollbackQuietly();
-                    throw;
-                }
-            }
-            m_db->commit();
+        if (!refused) {
             std::vector<Row *> written;
-            for (const Item &it : items)
-                written.push_back(it.row);
+            for (std::size_t i = 0; i < items.size(); ++i)
+                if (!leftOut[i])
+                    written.push_back(items[i].row);
             commitRows(written);
-            return {static_cast<int>(written.size()), 0};
+            return {static_cast<int>(written.size()), skipped};
         }
+        m_applyRow = items[running].row;
+        const UpdateAction a = m_errorHandler(*this, *refused, items[running].kind);
+        m_applyRow = nullptr;
+        if (a == UpdateAction::Retry)
+            continue;
+        if (a == UpdateAction::Skip) {
+            leftOut[running] = true;
+            ++skipped;
+            continue;
+        }
+        if (a == UpdateAction::Abort)
+            throw UpdateAborted(*refused);
+        throw *refused;
     }
-
-    // A row was refused: again from the start, each row under its own savepoint so
-    // that the handler's answer can retry or skip it and the rest carry on.
-    std::vector<Row *> written;
-    int skipped = 0;
-    m_db->begin();
-    try {
-        prepareAll();
-        for (const Item &it : items) {
-            for (;;) {
-                m_db->savepoint(kRowSavepoint);
-                try {
-                    runRow(*it.row, it.kind);
-                    m_db->releaseSavepoint(kRowSavepoint);
-                    written.push_back(it.row);
-                    break;
-                } catch (const DbError &e) {
-                    m_db->rollbackToSavepoint(kRowSavepoint);
-                    m_db->releaseSavepoint(kRowSavepoint);
-                    m_applyRow = it.row;
-                    const UpdateAction a = m_errorHandler(*this, e, it.kind);
-                    m_applyRow = nullptr;
-                    if (a == UpdateAction::Retry)
-                        continue;
-                    if (a == UpdateAction::Skip) {
-                        ++skipped;
-                        break;
-                    }
-                    if (a == UpdateAction::Abort)
-                        throw UpdateAborted(e);
-                    throw;
-                }
-            }
-        }
-        if (alsoInTransaction) {
-            // Its writes belong to every row: a row left out leaves them out too.
-            if (skipped > 0)
-                throw Error(QStringLiteral("%1: um registo não foi gravado; nada foi gravado.").arg(name()));
-            alsoInTransaction();
-        }
-        m_db->commit();
-    } catch (...) {
-        rollbackQuietly();
-        throw;
-    }
-    commitRows(written);
-    return {static_cast<int>(written.size()), skipped};
 }
 
 void Dataset::commitRows(const std::vector<Row *> &written)

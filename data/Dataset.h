@@ -227,7 +227,9 @@ public:
 
     // Writes every pending row in one transaction (deletions, then changes, then
     // insertions, each in row order, so a key freed by a deletion can be used again).
-    // A refused row goes to the update-error handler; without one, or on Fail, the
+    // A refused row goes to the update-error handler, asked with the transaction rolled back
+    // (no lock held while the clerk reads it); retry and skip write every row again in a new
+    // one, with or without it. Without a handler, or on Fail, the
     // error rises with nothing written and every change still pending. Abort throws
     // UpdateAborted, likewise with nothing written. On success the written rows become
     // unmodified (old values = new), skipped rows stay pending.

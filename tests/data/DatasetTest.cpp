@@ -339,6 +339,33 @@ TEST_F(DatasetTest, RetryOfAPersistingErrorAsksAgainForTheSameRow)
     EXPECT_EQ(r.skipped, 1);
 }
 
+// The clerk reads the question with nothing held: the rows written before the refused one are
+// rolled back, and a colleague's write goes through meanwhile; the answer writes them again.
+TEST_F(DatasetTest, TheQuestionIsAskedWithNoTransactionOpen)
+{
+    ds.open();
+    ds.first();
+    ds.edit();
+    ds.setValue(QStringLiteral("NOME"), QStringLiteral("Primeiro"));
+    ds.post();
+    spoil(3);
+    const std::unique_ptr<zz::Database> colleague = inst.company();
+    int asked = 0;
+    ds.setUpdateErrorHandler([&](Dataset &, const zz::DbError &, UpdateKind) {
+        ++asked;
+        EXPECT_FALSE(db->inTransaction());
+        EXPECT_EQ(table().value(1), QStringLiteral("Item 1|10.5"));
+        colleague->exec(QStringLiteral("UPDATE ITENS SET NOME = 'Do colega' WHERE CODIGO = 5"));
+        return UpdateAction::Skip;
+    });
+    const zz::ApplyResult r = ds.applyUpdates();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(r.written, 1);
+    EXPECT_EQ(r.skipped, 1);
+    EXPECT_EQ(table().value(1), QStringLiteral("Primeiro|10.5"));
+    EXPECT_EQ(table().value(5), QStringLiteral("Do colega|52.5"));
+}
+
 TEST_F(DatasetTest, SkipLeavesTheRowPendingAndWritesTheOthers)
 {
     ds.open();
