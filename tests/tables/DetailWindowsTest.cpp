@@ -716,8 +716,7 @@ TEST(ShiftsWindow, OpenedAgainItShowsWhatClosingWrote)
 }
 
 // Beside a colleague who deleted the shift meanwhile: the clerk's write is refused, the days are not
-// written back either, and nothing is said to him while the write's transaction is open but the
-// update-error question, whose "retry" needs it.
+// written back either, and nothing is said or asked of him while the write's transaction is open.
 TEST(ShiftsWindow, AShiftAColleagueDeletedIsWrittenNeitherHeaderNorDays)
 {
     TablesSession s;
@@ -743,6 +742,7 @@ TEST(ShiftsWindow, AShiftAColleagueDeletedIsWrittenNeitherHeaderNorDays)
     int asked = 0;
     zz::setUpdateErrorPrompt([&](zz::Dataset &, const zz::DbError &, zz::UpdateKind) {
         ++asked;
+        EXPECT_FALSE(db.inTransaction());
         return zz::UpdateAction::Skip;
     });
     OpenForm o(turnosMember());
