@@ -31,8 +31,11 @@ struct DetailColumn
 
 struct DetailLayout
 {
-    QString table; // "IRSDET"; keyed by (CODIGO, DETAIL)
-    int rows = 0;  // DETAIL 1..rows
+    QString table;  // "IRSDET"; keyed by (CODIGO, DETAIL)
+    QString header; // "IRSMAS": the row the rows are written under, keyed by CODIGO
+    // The header in words, "%1" its code ("A tabela de IRS %1"): what a refusal names as gone.
+    QString headerName;
+    int rows = 0; // DETAIL 1..rows
     std::vector<DetailColumn> columns;
     QStringList rowNames; // a row in messages ("SEG"); empty: its number
     // The values a new row gets besides CODIGO and DETAIL (column -> value); the columns

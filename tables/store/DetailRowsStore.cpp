@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Dataset.h"
+#include "data/StoredRow.h"
 #include "platform/Error.h"
 
 namespace zz::tables {
@@ -18,40 +19,77 @@ QString columnList(const DetailLayout &layout)
     return f.join(QStringLiteral(", "));
 }
 
+QString headerWhat(const DetailLayout &layout, const QVariant &code) { return layout.headerName.arg(code.toString()); }
+
+// A row of `code` numbered `detail`: the grid's `fields` with their `values` (none for a new
+// code's row, whose numbers are 0), then what the layout gives a new row.
+void insertRow(Database &db, const DetailLayout &layout, const QVariant &code, int detail, const QStringList &fields,
+               const QVariantList &values)
+{
+    QStringList names{kCodigo, QStringLiteral("DETAIL")};
+    QVariantList row{code, detail};
+    names << fields;
+    row << values;
+    if (fields.isEmpty()) {
+        for (const DetailColumn &c : layout.columns) {
+            if (c.kind == CellKind::Number) {
+                names << c.field;
+                row << 0.0;
+            }
+        }
+    }
+    if (layout.created) {
+        const QVariantMap extra = layout.created(detail);
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
+            if (!names.contains(it.key())) {
+                names << it.key();
+                row << it.value();
+            }
+        }
+    }
+    QStringList marks;
+    for (int i = 0; i < names.size(); ++i)
+        marks << QStringLiteral("?");
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(layout.table, names.join(u','), marks.join(u',')),
+            row);
+}
+
 } // namespace
 
-void createDetailRows(Database &db, const DetailLayout &layout, const QVariant &code)
+bool createDetailRows(Database &db, const DetailLayout &layout, const QVariant &code, QList<int> *created)
 {
+    Transaction tx(db);
+    // A colleague's header of this code owns whatever rows it has: none are added under it.
+    if (storedRowHeld(db, layout.header, {kCodigo}, {code}))
+        return false;
     QSqlQuery q = db.query(QStringLiteral("SELECT DETAIL FROM %1 WHERE CODIGO = ?").arg(layout.table), {code});
     QSet<int> have;
     while (q.next())
         have.insert(q.value(0).toInt());
+    QList<int> inserted;
     for (int d = 1; d <= layout.rows; ++d) {
         if (have.contains(d))
             continue;
-        QVariantMap values;
-        for (const DetailColumn &c : layout.columns) {
-            if (c.kind == CellKind::Number)
-                values.insert(c.field, 0.0);
-        }
-        if (layout.created) {
-            const QVariantMap extra = layout.created(d);
-            for (auto it = extra.cbegin(); it != extra.cend(); ++it)
-                values.insert(it.key(), it.value());
-        }
-        QStringList fields{kCodigo, QStringLiteral("DETAIL")};
-        QVariantList bound{code, d};
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            fields << it.key();
-            bound << it.value();
-        }
-        QStringList marks;
-        for (int i = 0; i < fields.size(); ++i)
-            marks << QStringLiteral("?");
-        db.exec(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(layout.table, fields.join(u','), marks.join(u',')),
-            bound);
+        insertRow(db, layout, code, d, {}, {});
+        inserted << d;
     }
+    tx.commit();
+    if (created)
+        *created << inserted;
+    return true;
+}
+
+void dropCreatedDetailRows(Database &db, const DetailLayout &layout, const QVariant &code, const QList<int> &created)
+{
+    if (created.isEmpty())
+        return;
+    Transaction tx(db);
+    if (storedRowHeld(db, layout.header, {kCodigo}, {code}))
+        return;
+    QSqlQuery drop = db.prepare(QStringLiteral("DELETE FROM %1 WHERE CODIGO = ? AND DETAIL = ?").arg(layout.table));
+    for (int d : created)
+        db.run(drop, {code, d});
+    tx.commit();
 }
 
 std::vector<QVariantList> readDetailValues(Database &db, const DetailLayout &layout, const QVariant &code)
@@ -72,8 +110,10 @@ std::vector<QVariantList> readDetailValues(Database &db, const DetailLayout &lay
 void writeDetailValues(Database &db, const DetailLayout &layout, const QVariant &code,
                        const std::vector<QVariantList> &values)
 {
-    // Grid row i is the i-th stored row in DETAIL order (the rows shown); a row the code
-    // lacks is added after its last one.
+    const QString what = headerWhat(layout, code);
+    holdStoredRow(db, layout.header, {kCodigo}, {code}, what);
+    // Grid row i is the i-th stored row in DETAIL order (the rows shown); a row the code lacks
+    // (stored without all its rows) is added after its last one, under the header held above.
     QList<int> stored;
     {
         QSqlQuery q = db.query(
@@ -82,45 +122,29 @@ void writeDetailValues(Database &db, const DetailLayout &layout, const QVariant 
             stored << q.value(0).toInt();
     }
     QStringList sets;
-    QStringList fields{kCodigo, QStringLiteral("DETAIL")};
+    QStringList fields;
     for (const DetailColumn &c : layout.columns) {
         sets << c.field + QStringLiteral(" = ?");
         fields << c.field;
     }
     QSqlQuery update = db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE CODIGO = ? AND DETAIL = ?")
                                       .arg(layout.table, sets.join(QStringLiteral(", "))));
+    const auto rowWhat = [&](int r) {
+        const QString name = layout.rowNames.value(r, QString::number(r + 1));
+        return QStringLiteral("%1 (linha %2)").arg(what, name);
+    };
     int next = stored.isEmpty() ? 0 : stored.last();
     for (int r = 0; r < static_cast<int>(values.size()) && r < layout.rows; ++r) {
         QVariantList bound = values[static_cast<size_t>(r)];
         if (r < stored.size()) {
             bound << code << stored.at(r);
             db.run(update, bound);
+            if (update.numRowsAffected() == 0)
+                throw RowGone(rowWhat(r), update.lastQuery());
             continue;
         }
-        ++next;
-        QStringList names = fields;
-        QVariantList row{code, next};
-        row << bound;
-        if (layout.created) {
-            const QVariantMap extra = layout.created(next);
-            for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
-                if (!names.contains(it.key())) {
-                    names << it.key();
-                    row << it.value();
-                }
-            }
-        }
-        QStringList marks;
-        for (int i = 0; i < names.size(); ++i)
-            marks << QStringLiteral("?");
-        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(layout.table, names.join(u','), marks.join(u',')),
-                row);
+        insertRow(db, layout, code, ++next, fields, bound);
     }
-}
-
-void deleteDetailRows(Database &db, const DetailLayout &layout, const QVariant &code)
-{
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE CODIGO = ?").arg(layout.table), {code});
 }
 
 void writeHeaderAndDetail(Dataset &ds, const DetailLayout *layout, const std::vector<QVariantList> *values)
@@ -153,8 +177,10 @@ void deleteHeaderAndDetail(Dataset &ds, const DetailLayout &layout)
     Database &db = *ds.database();
     const QVariant code = ds.value(kCodigo);
     Transaction tx(db);
-    deleteDetailRows(db, layout, code);
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE CODIGO = ?").arg(ds.table()), {code});
+    const QString header = QStringLiteral("DELETE FROM %1 WHERE CODIGO = ?").arg(ds.table());
+    if (db.exec(header, {code}) == 0)
+        throw RowGone(headerWhat(layout, code), header);
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE CODIGO = ?").arg(layout.table), {code});
     tx.commit();
 }
 

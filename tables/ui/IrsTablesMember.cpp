@@ -78,6 +78,8 @@ std::shared_ptr<const DetailLayout> irsBrackets()
 {
     auto layout = std::make_shared<DetailLayout>();
     layout->table = QStringLiteral("IRSDET");
+    layout->header = QStringLiteral("IRSMAS");
+    layout->headerName = QStringLiteral("A tabela de IRS %1");
     layout->rows = kIrsBracketRows;
     static const char *const titles[] = {"  Valor >", "Valor <=", "0", "1", "2", "3", "4", ">= 5"};
     // A typed number is kept by the import's rule: a bound past the money's range is no bound,

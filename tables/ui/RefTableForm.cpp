@@ -2,6 +2,7 @@
 
 #include "data/DataModules.h"
 #include "data/SqlDialect.h"
+#include "data/StoredRow.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
 #include "data/ui/DatasetModel.h"
@@ -701,6 +702,7 @@ void RefTableForm::FormActivate()
         else if (m_member.opening == OpeningRow::First)
             st.currentCode = QVariant();
         m_createdCode = QVariant();
+        m_createdRows.clear();
         m_detailEditing = false;
         m_shownCode = QVariant();
         Dataset &ds = dataset();
@@ -770,7 +772,11 @@ void RefTableForm::enterGrid()
     if (m_member.detail && !st.cancelled) {
         // The header and its rows are written together, or neither (the row stays edited).
         if (!writeWithDetail()) {
-            if (QApplication::focusWidget() == m_ui.grid && m_ui.designation->isEnabled())
+            // The edit goes on: the focus leaves the grid, also when a question took it away
+            // (it comes back to the designation when the window is active again), so that the
+            // next grid move writes again rather than moving on with the change pending.
+            const QWidget *now = QApplication::focusWidget();
+            if ((!now || now == m_ui.grid || now->window() != this) && m_ui.designation->isEnabled())
                 focusControl(m_ui.designation);
             return;
         }
@@ -906,7 +912,22 @@ void RefTableForm::leaveCode()
     }
     Dataset &ds = dataset();
     const bool inserted = ds.state() == Dataset::State::Insert;
-    if (findCode(ds, c.code, inserted ? ds.recNo() : -1) >= 0) {
+    bool exists = findCode(ds, c.code, inserted ? ds.recNo() : -1) >= 0;
+    bool storedMeanwhile = false;
+    if (!exists && m_member.detail) {
+        // The new code's rows exist from now on; "&Cancelar" or closing without a write
+        // removes them. A colleague's header of that code, stored since the grid was read,
+        // keeps its rows and is refused as any existing code.
+        if (m_createdCode != c.code)
+            dropCreatedRows();
+        if (createDetailRows(*ds.database(), *m_member.detail, c.code, &m_createdRows)) {
+            m_createdCode = c.code;
+        } else {
+            exists = true;
+            storedMeanwhile = true;
+        }
+    }
+    if (exists) {
         Messages::error(!m_member.existsMessage.isEmpty() ? m_member.existsMessage
                         : m_member.numericKey()           ? kMsgRegistoAberto
                                                           : kMsgCodPostalAberto);
@@ -918,6 +939,11 @@ void RefTableForm::leaveCode()
             m_detailEditing = false;
         }
         st.inserting = false;
+        if (storedMeanwhile) {
+            ds.close();
+            ds.open();
+            ds.locate(kCodigo, c.code);
+        }
         focusControl(m_ui.grid);
         return;
     }
@@ -931,12 +957,6 @@ void RefTableForm::leaveCode()
     if (m_member.keySet)
         m_member.keySet(*this, ds);
     if (m_member.detail) {
-        // The new code's rows exist from now on; "&Cancelar" or closing without a write
-        // removes them.
-        if (m_createdCode != c.code)
-            dropCreatedRows();
-        createDetailRows(*ds.database(), *m_member.detail, c.code);
-        m_createdCode = c.code;
         showStoredDetail(c.code);
         m_detailEditing = true;
     }
@@ -999,6 +1019,8 @@ void RefTableForm::deleteRow()
         // The code and its rows go together.
         try {
             deleteHeaderAndDetail(ds, *m_member.detail);
+        } catch (const RowGone &e) {
+            Messages::error(e.message()); // gone already: the grid is read again below
         } catch (const Error &e) {
             Messages::error(e.message());
             return;
@@ -1175,9 +1197,7 @@ bool RefTableForm::FormClose()
             ++m_quiet;
             const bool written = writeWithDetail();
             --m_quiet;
-            if (written) {
-                ds.open(); // read again in code order, as the grid enter leaves it
-            } else {
+            if (!written) {
                 if (!Messages::confirm(kMsgSairSemGravar))
                     return false;
                 if (ds.state() != Dataset::State::Browse)
@@ -1190,6 +1210,9 @@ bool RefTableForm::FormClose()
         }
         dropCreatedRows();
         m_detailEditing = false;
+        // Read again in code order, as the grid enter leaves it: what is stored, written or not
+        // (a refused write may be a row a colleague removed or made meanwhile).
+        ds.open();
     }
     if (ds.isOpen()) {
         const bool editing = ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert;
@@ -1202,6 +1225,7 @@ bool RefTableForm::FormClose()
                 if (!Messages::confirm(kMsgSairSemGravar))
                     return false;
                 ds.cancelUpdates();
+                ds.open(); // what is stored, not the rows the refused write kept
             }
         } else if (editing) {
             ds.cancel();
@@ -1656,8 +1680,10 @@ void RefTableForm::dropCreatedRows()
     if (m_createdCode.isNull() || !m_member.detail)
         return;
     const QVariant code = m_createdCode;
+    const QList<int> rows = m_createdRows;
     m_createdCode = QVariant();
-    deleteDetailRows(*dataset().database(), *m_member.detail, code);
+    m_createdRows.clear();
+    dropCreatedDetailRows(*dataset().database(), *m_member.detail, code, rows);
 }
 
 bool RefTableForm::writeWithDetail()
@@ -1695,11 +1721,15 @@ bool RefTableForm::writeWithDetail()
     }
     QString failure;
     bool written = false;
+    bool gone = false;
     try {
         writeHeaderAndDetail(ds, m_member.detail.get(), rows ? &values : nullptr);
         written = true;
     } catch (const UpdateAborted &) {
         // The clerk saw the error and chose to stop; the changes stay cached.
+    } catch (const RowGone &e) {
+        failure = e.message();
+        gone = true;
     } catch (const Error &e) {
         failure = e.message();
     }
@@ -1707,6 +1737,15 @@ bool RefTableForm::writeWithDetail()
         m_ui.statusPanel->clear();
     if (!failure.isEmpty())
         Messages::error(failure);
+    if (gone) {
+        // Nothing can be written under a row a colleague removed: its edit ends, and the
+        // caller reads the table again as after a write.
+        if (ds.state() != Dataset::State::Browse)
+            ds.cancel();
+        ds.cancelUpdates();
+        dropCreatedRows();
+        written = true;
+    }
     if (!written)
         return false;
     m_createdCode = QVariant();

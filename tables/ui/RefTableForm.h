@@ -189,6 +189,7 @@ private:
     QVariant m_shownCode;                     // the code whose rows the cells show
     std::vector<QVariantList> m_storedDetail; // those rows as read: a cell left as shown keeps its value
     QVariant m_createdCode;                   // a new code whose rows exist before its header
+    QList<int> m_createdRows;                 // the rows of m_createdCode this window inserted
     bool m_detailEditing = false;             // the next grid enter writes the rows
     bool m_detailDirty = false;               // a cell was typed into
     int m_showingTimes = 0;

@@ -24,6 +24,8 @@ std::shared_ptr<const DetailLayout> shiftDays()
 {
     auto layout = std::make_shared<DetailLayout>();
     layout->table = QStringLiteral("TURNOSDET");
+    layout->header = QStringLiteral("TURNOSMAS");
+    layout->headerName = QStringLiteral("O turno %1");
     layout->rows = 7;
     layout->rowNames = dayNames();
     layout->columns.push_back(

@@ -8,8 +8,10 @@
 #include "tests/tables/TablesFixture.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace zz::tables;
@@ -764,4 +766,267 @@ TEST(ShiftsWindow, AShiftAColleagueDeletedIsWrittenNeitherHeaderNorDays)
     EXPECT_EQ(watch.confirmed, QStringList{kMsgSairSemGravar});
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TURNOSMAS")).toInt(), 0);
     EXPECT_TRUE(days(db, 1).isEmpty());
+}
+
+namespace {
+
+// Shift 1 "Normal" with its seven days, or IRS table 7 "Sete" with its 38 zero brackets, beside the
+// official tables 1 and 3: a user row the clerk may edit.
+void storedShift(zz::Database &db)
+{
+    db.exec(QStringLiteral("DELETE FROM TURNOSDET"));
+    db.exec(QStringLiteral("DELETE FROM TURNOSMAS"));
+    db.exec(QStringLiteral("INSERT INTO TURNOSMAS (CODIGO, DESIGNACAO) VALUES (1, 'Normal')"));
+    const QStringList names{"SEG", "TER", "QUA", "QUI", "SEX", "SAB", "DOM"};
+    for (int d = 1; d <= 7; ++d)
+        db.exec(QStringLiteral("INSERT INTO TURNOSDET (CODIGO, DETAIL, DIASEM, DIASNUTEIS) VALUES (1, ?, ?, 'N')"),
+                {d, names[d - 1]});
+}
+
+void storedTable7(zz::Database &db)
+{
+    officialTables(db);
+    db.exec(QStringLiteral("INSERT INTO IRSMAS (CODIGO, DESIGNACAO) VALUES (7, 'Sete')"));
+    for (int d = 1; d <= 38; ++d)
+        db.exec(QStringLiteral("INSERT INTO IRSDET (CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC1, PERC2, PERC3, "
+                               "PERC4, PERC5) VALUES (7, ?, 0, 0, 0, 0, 0, 0, 0, 0)"),
+                {d});
+}
+
+void colleagueDeletes(zz::Database &db, const QString &header, const QString &detail, int code)
+{
+    zz::Transaction t(db);
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE CODIGO = ?").arg(detail), {code});
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE CODIGO = ?").arg(header), {code});
+    t.commit();
+}
+
+} // namespace
+
+// Only a day or a bracket typed, and the colleague deletes the shift or table before the write (on a
+// grid move or on "&Terminar"): nothing is stored under it, the clerk is told what is gone, and the
+// window shows what is stored. With no colleague the same keys are stored.
+TEST(DetailWindows, RowsAreWrittenOnlyUnderAHeaderStillStored)
+{
+    struct Case
+    {
+        const char *name;
+        bool shifts;
+        bool colleague;
+        bool byClosing;
+    } cases[] = {
+        {"shift, colleague, Terminar", true, true, true},
+        {"shift, colleague, grid move", true, true, false},
+        {"shift alone", true, false, false},
+        {"IRS table, colleague, grid move", false, true, false},
+        {"IRS table, colleague, Terminar", false, true, true},
+        {"IRS table alone", false, false, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        TablesSession s;
+        zz::Database &db = k.shifts ? s.payroll() : s.standard();
+        if (k.shifts)
+            storedShift(db);
+        else
+            storedTable7(db);
+        const int code = k.shifts ? 1 : 7;
+        const QString header = k.shifts ? QStringLiteral("TURNOSMAS") : QStringLiteral("IRSMAS");
+        const QString detail = k.shifts ? QStringLiteral("TURNOSDET") : QStringLiteral("IRSDET");
+        const auto stored = [&] {
+            return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CODIGO = ?").arg(detail), {code}).toInt();
+        };
+        OpenForm o(k.shifts ? turnosMember() : irsMember());
+        RefTableForm &f = o.form;
+        if (!k.shifts)
+            clickRow(f.controls().grid, 2);
+        ASSERT_EQ(f.dataset().value(QStringLiteral("CODIGO")).toInt(), code);
+        enter(f.controls().grid);
+        ASSERT_TRUE(f.controls().designation->hasFocus()) << shown(s).toStdString();
+        const QString typed = k.shifts ? QStringLiteral("08:00") : QStringLiteral("1000");
+        retype(f.cell(0, 1), typed);
+        if (k.colleague) {
+            std::unique_ptr<zz::Database> other = k.shifts ? s.inst.company() : s.inst.standard();
+            colleagueDeletes(*other, header, detail, code);
+        }
+        if (k.byClosing)
+            click(f.controls().close);
+        else
+            clickRow(f.controls().grid, 0);
+        if (!k.colleague) {
+            EXPECT_TRUE(s.messages.shown.isEmpty()) << shown(s).toStdString();
+            const QVariant v = db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE CODIGO = ? ORDER BY DETAIL")
+                                             .arg(k.shifts ? "P1_HORINI" : "VALOR2", detail),
+                                         {code});
+            EXPECT_EQ(k.shifts ? timeText(v) : QString::number(v.toDouble()), typed);
+            continue;
+        }
+        EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("%1 %2 já não existe: foi eliminado ou renumerado por "
+                                                               "outro utilizador. Nada foi gravado.")
+                                                    .arg(k.shifts ? "O turno" : "A tabela de IRS")
+                                                    .arg(code)});
+        EXPECT_EQ(stored(), 0);
+        EXPECT_TRUE(s.messages.confirmed.isEmpty()) << s.messages.confirmed.join(u'|').toStdString();
+        if (k.byClosing) {
+            EXPECT_FALSE(f.isVisible());
+            OpenForm again(k.shifts ? turnosMember() : irsMember());
+            EXPECT_FALSE(listed(again.form).join(u',').contains(QStringLiteral("%1|").arg(code)));
+        } else {
+            // Browsing what is stored: the next move writes nothing and asks nothing.
+            EXPECT_TRUE(f.controls().grid->hasFocus());
+            EXPECT_FALSE(listed(f).join(u',').contains(QStringLiteral("%1|").arg(code)));
+            EXPECT_EQ(f.dataset().state(), zz::Dataset::State::Browse);
+            click(f.controls().close);
+            EXPECT_FALSE(f.isVisible());
+            EXPECT_EQ(s.messages.shown.size(), 1);
+        }
+        EXPECT_EQ(stored(), 0);
+    }
+}
+
+// A change refused on closing, and "Sair sem gravar ?" answered Yes: the window opened again in the
+// same run lists what is stored (the colleague's delete and his new row), not the rows it held.
+TEST(DetailWindows, ARefusedCloseListsWhatIsStoredWhenOpenedAgain)
+{
+    struct Prompt
+    {
+        ~Prompt() { zz::installUpdateErrorDialog(); }
+    } restore;
+    zz::setUpdateErrorPrompt(
+        [](zz::Dataset &, const zz::DbError &, zz::UpdateKind) { return zz::UpdateAction::Abort; });
+    for (const bool shifts : {true, false}) {
+        SCOPED_TRACE(shifts ? "shifts" : "IRS");
+        TablesSession s;
+        zz::Database &db = shifts ? s.payroll() : s.standard();
+        if (shifts)
+            storedShift(db);
+        else
+            storedTable7(db);
+        const int code = shifts ? 1 : 7;
+        const QString header = shifts ? QStringLiteral("TURNOSMAS") : QStringLiteral("IRSMAS");
+        {
+            OpenForm o(shifts ? turnosMember() : irsMember());
+            if (!shifts)
+                clickRow(o.form.controls().grid, 2);
+            enter(o.form.controls().grid);
+            QTest::keyClicks(o.form.controls().designation, QStringLiteral("X"));
+            std::unique_ptr<zz::Database> other = shifts ? s.inst.company() : s.inst.standard();
+            colleagueDeletes(*other, header, shifts ? QStringLiteral("TURNOSDET") : QStringLiteral("IRSDET"), code);
+            other->exec(QStringLiteral("INSERT INTO %1 (CODIGO, DESIGNACAO) VALUES (9, 'Do colega')").arg(header));
+            click(o.form.controls().close);
+            ASSERT_FALSE(o.form.isVisible());
+            EXPECT_EQ(s.messages.confirmed, QStringList{kMsgSairSemGravar});
+        }
+        OpenForm o(shifts ? turnosMember() : irsMember());
+        const QStringList stored =
+            shifts ? QStringList{QStringLiteral("9|Do colega")}
+                   : QStringList{QStringLiteral("1|Não casado"), QStringLiteral("3|Casado, dois titulares"),
+                                 QStringLiteral("9|Do colega")};
+        EXPECT_EQ(listed(o.form), stored);
+    }
+}
+
+// A new number accepted beside a colleague's shift or table of that number: his rows are never
+// taken, added to or deleted by the clerk's cancel.
+TEST(DetailWindows, ANewCodeBesideAColleaguesOfTheSameNumberLeavesHisRows)
+{
+    {
+        SCOPED_TRACE("shift 3 made by the colleague after the clerk's number was accepted");
+        TablesSession s;
+        zz::Database &db = s.payroll();
+        storedShift(db);
+        OpenForm o(turnosMember());
+        click(o.form.controls().insert);
+        retype(o.form.controls().code, QStringLiteral("3"));
+        enter(o.form.controls().code);
+        ASSERT_EQ(days(db, 3).size(), 7);
+        // His own window found the seven days there and wrote only the header.
+        s.inst.company()->exec(QStringLiteral("INSERT INTO TURNOSMAS (CODIGO, DESIGNACAO) VALUES (3, 'Colega')"));
+        click(o.form.controls().cancel);
+        EXPECT_EQ(days(db, 3).size(), 7);
+        click(o.form.controls().close);
+        EXPECT_EQ(days(db, 3).size(), 7);
+    }
+    {
+        SCOPED_TRACE("IRS table 8 made by the colleague before the clerk typed 8");
+        TablesSession s;
+        zz::Database &db = s.standard();
+        storedTable7(db);
+        OpenForm o(irsMember());
+        s.inst.standard()->exec(QStringLiteral("INSERT INTO IRSMAS (CODIGO, DESIGNACAO) VALUES (8, 'Colega')"));
+        s.inst.standard()->exec(
+            QStringLiteral("INSERT INTO IRSDET (CODIGO, DETAIL, VALOR1, VALOR2, PERC0) VALUES (8, 1, 0, 800, 0), "
+                           "(8, 2, 800, 1000, 4), (8, 3, 1000, 2000, 9)"));
+        const QStringList his = irs(db, 8);
+        click(o.form.controls().insert);
+        retype(o.form.controls().code, QStringLiteral("8"));
+        enter(o.form.controls().code);
+        EXPECT_EQ(s.messages.shown, QStringList{kMsgRegistoAberto});
+        EXPECT_EQ(irs(db, 8), his);
+        // The window now lists his table and shows its brackets.
+        EXPECT_TRUE(listed(o.form).contains(QStringLiteral("8|Colega")));
+        EXPECT_EQ(o.form.cell(2, 1)->text(), QStringLiteral("2000"));
+        click(o.form.controls().cancel);
+        click(o.form.controls().close);
+        EXPECT_EQ(irs(db, 8), his);
+    }
+}
+
+// The update-error question as the clerk sees it, the real dialog answered by a click, at a grid
+// move: whatever the answer, the window is in one state after it. The shift stays the row being
+// edited, and the next grid move writes again and asks again; never a grid that moves on to another
+// shift while the refused change waits.
+TEST(ShiftsWindow, AfterTheUpdateErrorQuestionTheNextGridMoveAsksAgain)
+{
+    for (const char *button : {"abort", "ignore"}) {
+        SCOPED_TRACE(button);
+        TablesSession s;
+        zz::Database &db = s.payroll();
+        storedShift(db);
+        db.exec(QStringLiteral("INSERT INTO TURNOSMAS (CODIGO, DESIGNACAO) VALUES (2, 'Tarde')"));
+        OpenForm o(turnosMember());
+        RefTableForm &f = o.form;
+        zz::Dataset &ds = f.dataset();
+        enter(f.controls().grid);
+        ASSERT_TRUE(f.controls().designation->hasFocus());
+        QTest::keyClicks(f.controls().designation, QStringLiteral("X"));
+        colleagueDeletes(*s.inst.company(), QStringLiteral("TURNOSMAS"), QStringLiteral("TURNOSDET"), 1);
+
+        int asked = 0;
+        QTimer answerer;
+        answerer.setInterval(20);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto *d = qobject_cast<zz::UpdateErrorDialog *>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible())
+                return;
+            ++asked;
+            QPushButton *b = std::string(button) == "abort" ? d->controls().abort : d->controls().ignore;
+            QTest::mouseClick(b, Qt::LeftButton);
+        });
+        answerer.start();
+        const auto oneState = [&] {
+            const bool pending = ds.state() != zz::Dataset::State::Browse || ds.updatesPending();
+            return !pending || ds.value(QStringLiteral("CODIGO")).toInt() == 1;
+        };
+        clickRow(f.controls().grid, 1);
+        QTest::qWait(100);
+        // The window system gives the window back its activation once the dialog has gone.
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(oneState()) << "current shift " << ds.value(QStringLiteral("CODIGO")).toInt();
+        EXPECT_FALSE(f.controls().grid->hasFocus());
+        EXPECT_EQ(f.controls().designation->text(), QStringLiteral("X"));
+        // The clerk's keys go to the designation, and a click on another shift writes again and asks
+        // again.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        EXPECT_TRUE(oneState());
+        clickRow(f.controls().grid, 1);
+        QTest::qWait(100);
+        EXPECT_EQ(asked, 2);
+        EXPECT_TRUE(oneState()) << "current shift " << ds.value(QStringLiteral("CODIGO")).toInt();
+        answerer.stop();
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TURNOSMAS")).toInt(), 1);
+        EXPECT_TRUE(days(db, 1).isEmpty());
+    }
 }
