@@ -2,6 +2,7 @@
 
 #include "data/BulkSql.h"
 #include "data/Database.h"
+#include "data/StoredRow.h"
 #include "data/UserWorkRows.h"
 #include "platform/Error.h"
 #include "platform/Money.h"
@@ -140,8 +141,9 @@ void saveChequeMargins(Database &db, const QString &year, std::optional<int> lef
     if (sets.isEmpty())
         return;
     values << year;
-    db.exec(QStringLiteral("UPDATE PARGER SET %1 WHERE ANO = ? AND REGISTO = 1").arg(sets.join(QStringLiteral(", "))),
-            values);
+    execChanging(
+        db, QStringLiteral("UPDATE PARGER SET %1 WHERE ANO = ? AND REGISTO = 1").arg(sets.join(QStringLiteral(", "))),
+        values, QStringLiteral("O registo de Parâmetros Gerais de %1").arg(year));
 }
 
 } // namespace zz::payments

@@ -76,7 +76,8 @@ struct ChequePrint
 ChequePrint readChequePrint(Database &db, const ChequeSelection &sel, const QString &util, const QDate &dataCheque);
 
 // The margins given of the year's PARGER row (LEFTMARG, TOPMARG), and nothing else of it: a
-// margin not given keeps what the table holds, a colleague's change or its empty value.
+// margin not given keeps what the table holds, a colleague's change or its empty value. A year
+// row no longer stored throws RowGone: the margins typed are not lost in silence.
 void saveChequeMargins(Database &db, const QString &year, std::optional<int> left, std::optional<int> top);
 
 } // namespace zz::payments

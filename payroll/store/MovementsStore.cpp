@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/OperationLock.h"
 #include "data/SqlDialect.h"
+#include "data/StoredRow.h"
 #include "payroll/store/ClientClockAdjustmentsStore.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
@@ -370,11 +371,17 @@ MovementRow storeEntry(Database &company, const MovementKey &key, const EntryVal
     const std::optional<TransInfo> t = readTransaction(company, key.trsnro);
     if (!t)
         throw Error(QStringLiteral("Transaccao Inexistente !!!"));
-    const std::optional<EmployeeInfo> e = readEmployee(company, key.estabel, key.codigo);
-    if (!e)
-        throw Error(QStringLiteral("Funcionário Inexistente !!!"));
 
     zz::Transaction tx(company, zz::Transaction::ForWrite);
+    // Found and held inside the write: a colleague's delete of the employee waits for it, or, done
+    // first, leaves no movement written for him.
+    const std::optional<EmployeeInfo> e =
+        storedRowHeld(company, QStringLiteral("FUNC"), {QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")},
+                      {key.estabel, key.codigo})
+            ? readEmployee(company, key.estabel, key.codigo)
+            : std::nullopt;
+    if (!e)
+        throw Error(QStringLiteral("Funcionário Inexistente !!!"));
     lockMovementRows(company);
     std::optional<MovementRow> existing = readMovement(company, key);
     if (existing && existing->processed())

@@ -424,6 +424,30 @@ TEST_F(PayWindows, TheChequeMarginsSaveOnlyWhatTheClerkChanged)
     }
 }
 
+// The year's parameters deleted by a colleague after the window read them: "Gravar" writes nothing,
+// says so naming the row, and the margin typed is still pending when the clerk leaves.
+TEST_F(PayWindows, ChequeMarginsOfAYearRowAColleagueDeletedAreRefusedInWords)
+{
+    zz::session().DataProc = QDateTime(QDate(2024, 5, 31), QTime(0, 0));
+    db.exec(QStringLiteral("UPDATE PARGER SET ULTMES = 5, LEFTMARG = 16, TOPMARG = 3"));
+    zz::payments::ChequesWindow w(db);
+    showAndWait(w);
+    c.inst.company()->exec(QStringLiteral("DELETE FROM PARGER WHERE ANO = ?"), {PaymentsCompany::kYear});
+    typeMargin(w.controls().leftMargin, QStringLiteral("20"));
+    QTest::mouseClick(w.controls().saveMargins, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("O registo de Parâmetros Gerais de %1 já não existe: foi "
+                                                         "eliminado ou renumerado por outro utilizador. Nada foi "
+                                                         "gravado.")
+                                              .arg(PaymentsCompany::kYear)});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM PARGER")).toInt(), 0);
+    messages.answers = {true};
+    pressTerminar();
+    QApplication::processEvents();
+    EXPECT_EQ(messages.confirmed, QStringList{zz::kMsgSairSemGravar});
+    EXPECT_FALSE(w.isVisible());
+}
+
 // A margin typed and not saved is not dropped without a word: every way out asks "Sair sem
 // gravar ?"; No keeps the window with the margin as typed, Yes leaves without writing it. A window
 // whose margins were only seen (an empty one shown as 0) leaves without a question.

@@ -434,3 +434,39 @@ TEST_F(MovementsTest, ASaveOfAMovementDeletedMeanwhileSaysItWasDeletedElsewhere)
         EXPECT_DOUBLE_EQ(m->horas, 7);
     }
 }
+
+// A colleague deletes the employee while the clerk's new movement is being saved, and commits while
+// the save waits for him: the save is told the employee is gone and writes nothing for him.
+TEST_F(MovementsTest, ANewMovementOfAnEmployeeDeletedMeanwhileIsNotWritten)
+{
+    addTransaction(31, "A", 3, "EX");
+    addEmployee(1, 1, 1000);
+    const std::unique_ptr<zz::Database> colleague = c.inst.company();
+    const QVariant clerkPid =
+        zz::test::usePostgres() ? db.scalar(QStringLiteral("SELECT pg_backend_pid()")) : QVariant();
+    zz::Transaction deleting(*colleague);
+    ASSERT_EQ(colleague->exec(QStringLiteral("DELETE FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 1")), 1);
+    QString failure;
+    std::thread clerk([&] {
+        try {
+            storeEntry(db, key(1, 31), values(7, 0, 0), kYear);
+        } catch (const zz::Error &e) {
+            failure = e.message();
+        }
+    });
+    // Commit once the save waits for the employee (a moment, on SQLite).
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < (zz::test::usePostgres() ? 5000 : 300)
+           && (!zz::test::usePostgres()
+               || colleague
+                          ->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = ?"),
+                                   {clerkPid})
+                          .toInt()
+                      == 0))
+        QThread::msleep(20);
+    deleting.commit();
+    clerk.join();
+    EXPECT_EQ(failure, QStringLiteral("Funcionário Inexistente !!!"));
+    EXPECT_FALSE(readMovement(db, key(1, 31)));
+}

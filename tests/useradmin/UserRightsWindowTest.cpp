@@ -4,6 +4,7 @@
 #include "data/ui/UpdateErrorDialog.h"
 #include "tests/useradmin/UserAdminFixture.h"
 #include "useradmin/store/RightsStore.h"
+#include "useradmin/store/UserStore.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -261,5 +262,85 @@ TEST(RightsForm, ARefusedRowGoesToTheUpdateErrorDialog)
         // The window goes on with the chapter asked for; nothing is left to write.
         EXPECT_EQ(f.form.currentChapter(), QStringLiteral("Funcionarios"));
         EXPECT_FALSE(f.form.rights().updatesPending());
+    }
+}
+
+// A colleague deletes user ANA (the program's own delete, on his connection) after the clerk's window
+// read its list: the clerk's click on ANA writes no rights row for her, names her and reads the list
+// again. Ticks of ANA pending when she went are refused by the grid's write, not done.
+TEST(RightsForm, AUserAColleagueDeletedGetsNoRowsAndLeavesTheList)
+{
+    enum class Colleague { None, DeletesBeforeTheClick, DeletesWhileTicksArePending };
+    const std::pair<Colleague, const char *> cases[] = {
+        {Colleague::None, "no colleague: ANA's rights are filled"},
+        {Colleague::DeletesBeforeTheClick, "the colleague deletes ANA before the click on her"},
+        {Colleague::DeletesWhileTicksArePending, "the colleague deletes ANA while her ticks are pending"},
+    };
+    const QString gone = QStringLiteral("O utilizador ANA já não existe: foi eliminado ou renumerado por outro "
+                                        "utilizador. Nada foi gravado.");
+    for (const auto &[colleague, what] : cases) {
+        SCOPED_TRACE(what);
+        Company c;
+        c.addUser(QStringLiteral("ANA"), QStringLiteral("SEGREDO"), QStringLiteral("N"));
+        // DEMO first in the list, so that only the click fills ANA.
+        c.payroll->exec(QStringLiteral("UPDATE UTILIZADORES SET NOM = 'Administração' WHERE NRO = 'DEMO'"));
+        c.payroll->exec(QStringLiteral("UPDATE UTILIZADORES SET NOM = 'Ana' WHERE NRO = 'ANA'"));
+        QStringList refused;
+        zz::setUpdateErrorAnswer([&](zz::UpdateErrorDialog &d) {
+            refused << d.controls().errorText->text();
+            d.controls().abort->click();
+            return d.answer();
+        });
+        const auto listed = [](RightsForm &f) {
+            QStringList out;
+            for (int r = 0; r < f.form.users().recordCount(); ++r)
+                out << f.form.users().value(r, f.form.users().fieldIndex(QStringLiteral("NRO"))).toString();
+            return out;
+        };
+        const auto colleagueDeletesAna = [&c] {
+            auto own = c.inst.company();
+            ASSERT_EQ(deleteUser(*own, QStringLiteral("ANA")), DeleteResult::Deleted);
+        };
+        RightsForm f(c);
+        ASSERT_EQ(f.form.currentUser(), QStringLiteral("DEMO"));
+        ASSERT_EQ(rowsOf(c, QStringLiteral("ANA")), 0);
+
+        switch (colleague) {
+        case Colleague::None:
+            f.pickUser(QStringLiteral("ANA"));
+            EXPECT_EQ(rowsOf(c, QStringLiteral("ANA")), kCatalogue);
+            EXPECT_EQ(f.form.currentUser(), QStringLiteral("ANA"));
+            EXPECT_EQ(listed(f), (QStringList{QStringLiteral("DEMO"), QStringLiteral("ANA")}));
+            EXPECT_TRUE(c.messages.shown.isEmpty()) << c.messages.shown.join(QLatin1Char('|')).toStdString();
+            break;
+        case Colleague::DeletesBeforeTheClick:
+            colleagueDeletesAna();
+            f.pickUser(QStringLiteral("ANA"));
+            break;
+        case Colleague::DeletesWhileTicksArePending:
+            f.pickUser(QStringLiteral("ANA"));
+            f.pickChapter(QStringLiteral("Tabelas"));
+            f.toggle(QStringLiteral("Bancos"), "ACEDER");
+            colleagueDeletesAna();
+            f.pickUser(QStringLiteral("DEMO"));
+            ASSERT_EQ(refused.size(), 1);
+            EXPECT_TRUE(refused[0].contains(QStringLiteral("afectou 0 registos"))) << refused[0].toStdString();
+            EXPECT_EQ(rowsOf(c, QStringLiteral("ANA")), 0);
+            EXPECT_TRUE(c.messages.shown.isEmpty()) << c.messages.shown.join(QLatin1Char('|')).toStdString();
+            // The list still shows her until the window finds her gone.
+            f.pickUser(QStringLiteral("ANA"));
+            break;
+        }
+        zz::setUpdateErrorAnswer({});
+        if (colleague == Colleague::None)
+            continue;
+        EXPECT_EQ(rowsOf(c, QStringLiteral("ANA")), 0);
+        EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM APLICACAODET WHERE UTIL NOT IN "
+                                         "(SELECT NRO FROM UTILIZADORES)")),
+                  0);
+        EXPECT_EQ(c.messages.shown, QStringList{gone});
+        EXPECT_EQ(listed(f), QStringList{QStringLiteral("DEMO")});
+        EXPECT_EQ(f.form.currentUser(), QStringLiteral("DEMO"));
+        EXPECT_EQ(f.form.rights().recordCount() > 0, true) << "DEMO's rights are shown in her place";
     }
 }

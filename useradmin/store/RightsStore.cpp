@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "data/Schema.h"
+#include "data/StoredRow.h"
 
 namespace zz::useradmin {
 
@@ -26,6 +27,10 @@ int fillMissingRights(Database &payroll, const QString &aplicacao, int empNro, c
     Transaction t(payroll);
     // Two supervisors filling the same user at once must not both insert.
     payroll.exec(payroll.dialect().lockForWrite(QStringLiteral("APLICACAODET")));
+    // The user's deletion takes the rights rows first: with them held here, a colleague deleting
+    // the user waits for this commit, and one that went before leaves no user to fill.
+    holdStoredRow(payroll, QStringLiteral("UTILIZADORES"), {QStringLiteral("NRO")}, {util},
+                  QStringLiteral("O utilizador %1").arg(util));
     const bool supervisor =
         payroll.scalar(QStringLiteral("SELECT SUPUTIL FROM UTILIZADORES WHERE NRO = ?"), {util}).toString().trimmed()
         == QLatin1String("S");

@@ -16,7 +16,8 @@ namespace zz::useradmin {
 
 // One row for every program of the application's catalogue (APLICACAOMST) that the user
 // has none for in this company, with the default rights of what the user is now, in one
-// transaction. Rows that exist are never changed. Returns the rows written.
+// transaction. Rows that exist are never changed. Returns the rows written. A user no longer
+// stored (a colleague deleted it) throws RowGone naming it, with nothing written.
 int fillMissingRights(Database &payroll, const QString &aplicacao, int empNro, const QString &util);
 
 // WORKDET: the user's rights rows of one chapter, in program order, with cached

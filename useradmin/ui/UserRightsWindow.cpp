@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "data/Session.h"
+#include "data/StoredRow.h"
 #include "data/ui/DatasetModel.h"
 #include "data/ui/UpdateErrorDialog.h"
 #include "platform/Messages.h"
@@ -176,19 +177,51 @@ void UserRightsWindow::userChanged()
     Suspend users(m_userEvents);
     Suspend chapters(m_chapterEvents);
     applyRights();
-    m_user = m_users->isOpen() && m_users->recNo() >= 0 ? m_users->value(kNro).toString() : QString();
+    m_user = currentListedUser();
     try {
         m_chapters->close();
         m_chapters->setParam(QStringLiteral("WAplicacao"), m_aplicacao);
         m_chapters->open();
         m_chapters->first();
         m_rights->close();
-        if (!m_user.isEmpty())
-            fillMissingRights(m_payroll, m_aplicacao, m_empNro, m_user);
     } catch (const Error &e) {
         Messages::error(e.message());
     }
+    while (!m_user.isEmpty()) {
+        try {
+            fillMissingRights(m_payroll, m_aplicacao, m_empNro, m_user);
+            break;
+        } catch (const RowGone &e) {
+            Messages::error(e.message());
+            // A colleague deleted the user: the list is read again without it, and the user it
+            // now shows first is taken in its place.
+            const QString gone = m_user;
+            rereadUsers();
+            m_user = currentListedUser();
+            if (m_user == gone)
+                m_user.clear();
+        } catch (const Error &e) {
+            Messages::error(e.message());
+            break;
+        }
+    }
     chapterChanged();
+}
+
+QString UserRightsWindow::currentListedUser() const
+{
+    return m_users->isOpen() && m_users->recNo() >= 0 ? m_users->value(kNro).toString() : QString();
+}
+
+void UserRightsWindow::rereadUsers()
+{
+    try {
+        m_users->close();
+        m_users->open();
+        m_users->first();
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
 }
 
 void UserRightsWindow::chapterChanged()

@@ -17,7 +17,8 @@ namespace zz::useradmin {
 
 // "Niveis de Acesso por Utilizador": the rights of one user of the company, chapter by
 // chapter. Selecting a user first gives every catalogue program the user lacks a row
-// for a row of its own, all denied. The ticks stay in the grid's cache until the grid
+// for a row of its own, all denied; a user a colleague deleted meanwhile is named to the clerk
+// and the list is read again. The ticks stay in the grid's cache until the grid
 // loses the focus, another user or chapter is chosen, or the window closes; each of
 // these writes them first.
 class UserRightsWindow : public SystemForm
@@ -58,6 +59,8 @@ private:
     Controls m_ui;
     void buildControls();
     void colourTitles(QTableView *grid, bool focused);
+    QString currentListedUser() const;
+    void rereadUsers();
 
     Database &m_payroll;
     const int m_empNro;
