@@ -706,7 +706,8 @@ void RefTableForm::FormActivate()
         m_detailEditing = false;
         m_shownCode = QVariant();
         Dataset &ds = dataset();
-        if (!ds.isOpen())
+        // Read at each opening, also when a sharer keeps it open: colleagues wrote meanwhile.
+        if (!ds.isOpen() || (ds.state() == Dataset::State::Browse && !ds.updatesPending()))
             ds.open();
         if (m_member.postalCode && !DTTABELAS().CODPOSTAL.isOpen())
             DTTABELAS().CODPOSTAL.open();

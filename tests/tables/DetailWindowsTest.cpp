@@ -1030,3 +1030,31 @@ TEST(ShiftsWindow, AfterTheUpdateErrorQuestionTheNextGridMoveAsksAgain)
         EXPECT_TRUE(days(db, 1).isEmpty());
     }
 }
+
+// A window closed with nothing to write and opened again lists what a colleague wrote meanwhile,
+// though the shared dataset stayed open for its other readers.
+TEST(DetailWindows, OpenedAgainItListsWhatAColleagueWroteMeanwhile)
+{
+    for (const bool shifts : {true, false}) {
+        SCOPED_TRACE(shifts ? "shifts" : "IRS");
+        TablesSession s;
+        zz::Database &db = shifts ? s.payroll() : s.standard();
+        if (shifts)
+            storedShift(db);
+        else
+            storedTable7(db);
+        const QString header = shifts ? QStringLiteral("TURNOSMAS") : QStringLiteral("IRSMAS");
+        QStringList before;
+        {
+            OpenForm o(shifts ? turnosMember() : irsMember());
+            before = listed(o.form);
+            click(o.form.controls().close);
+            ASSERT_FALSE(o.form.isVisible());
+        }
+        ASSERT_TRUE(s.modules && (shifts ? zz::DTTABELAS().TURNOSMAS : zz::DTTABELAS().IRSMAS).isOpen());
+        (shifts ? s.inst.company() : s.inst.standard())
+            ->exec(QStringLiteral("INSERT INTO %1 (CODIGO, DESIGNACAO) VALUES (9, 'Do colega')").arg(header));
+        OpenForm o(shifts ? turnosMember() : irsMember());
+        EXPECT_EQ(listed(o.form), before + QStringList{QStringLiteral("9|Do colega")});
+    }
+}
