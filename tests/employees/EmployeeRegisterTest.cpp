@@ -1,6 +1,7 @@
 // Numbering, creation defaults, deletion and the subsidy row of the register.
 #include "employees/jobs/EmployeeRegister.h"
 #include "data/Dataset.h"
+#include "data/StoredRow.h"
 #include "data/UnitDtFiles.h"
 #include "employees/store/EmployeeRegisterStore.h"
 #include "tests/employees/EmployeesFixture.h"
@@ -152,8 +153,11 @@ TEST_F(DeleteEmployee, RefusedFuncDeleteLeavesEverything)
 TEST_F(Register, CreateFeriasNatalAddsTheKeyRowOnce)
 {
     s.addEmployee(1, 4, QStringLiteral("Dina"));
-    EXPECT_TRUE(CreateFeriasNatal(db(), 1, 4));
-    EXPECT_FALSE(CreateFeriasNatal(db(), 1, 4));
+    EXPECT_TRUE(ensureSubsidyPlanRow(db(), 1, 4));
+    EXPECT_FALSE(ensureSubsidyPlanRow(db(), 1, 4));
+    // None for an employee who is not stored: refused in words, nothing written.
+    EXPECT_THROW(ensureSubsidyPlanRow(db(), 1, 40), zz::RowGone);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCSUBSID WHERE ESTABEL = 1 AND CODIGO = 40")), 0);
     EXPECT_EQ(
         s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCSUBSID WHERE ESTABEL = 1 AND CODIGO = 4 AND DETAIL = 1")), 1);
 }
