@@ -1,5 +1,6 @@
 #include "employees/jobs/EmployeePhotoFiles.h"
 
+#include "data/StoredRow.h"
 #include "employees/store/EmployeePhotoFilesStore.h"
 #include "platform/Error.h"
 #include "platform/HeldFiles.h"
@@ -43,11 +44,18 @@ void writeWhole(const QString &target, const QByteArray &bytes)
         throw Error(QStringLiteral("Não foi possível gravar a fotografia %1 : %2").arg(target, fileErrorText(out)));
 }
 
-// The new name goes into FUNC; a former file of another name goes once no one names it.
+// The new name goes into FUNC; a former file of another name goes once no one names it. The
+// employee gone meanwhile: the file just written (`written`) goes too, unless someone names it.
 void takeName(Database &company, const QString &pathFoto, int estabel, int codigo, const QString &old,
-              const QString &name)
+              const QString &name, bool written)
 {
-    writePhotoName(company, estabel, codigo, name);
+    try {
+        writePhotoName(company, estabel, codigo, name);
+    } catch (const RowGone &) {
+        if (written)
+            removeUnusedPhoto(company, pathFoto, name);
+        throw;
+    }
     if (!old.isEmpty() && old.compare(name, Qt::CaseSensitive) != 0)
         removeUnusedPhoto(company, pathFoto, old);
 }
@@ -68,7 +76,7 @@ QString storeScannedPhoto(Database &company, const QString &pathFoto, int empres
     if (!picture.save(&buffer, "JPG"))
         throw Error(QStringLiteral("Não foi possível converter a imagem digitalizada em JPEG"));
     writeWhole(target, jpeg);
-    takeName(company, pathFoto, estabel, codigo, old, name);
+    takeName(company, pathFoto, estabel, codigo, old, name, true);
     return name;
 }
 
@@ -93,9 +101,11 @@ QString copyPhotoFile(Database &company, const QString &pathFoto, int empresa, i
     const QString extension = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     const QString name = photoFileName(empresa, estabel, codigo, extension);
     const QString target = targetFor(pathFoto, name);
-    if (QFileInfo(target).canonicalFilePath() != info.canonicalFilePath())
+    // The file picked may be the photo itself, in its place already: that one is never written.
+    const bool written = QFileInfo(target).canonicalFilePath() != info.canonicalFilePath();
+    if (written)
         writeWhole(target, bytes);
-    takeName(company, pathFoto, estabel, codigo, old, name);
+    takeName(company, pathFoto, estabel, codigo, old, name, written);
     return name;
 }
 

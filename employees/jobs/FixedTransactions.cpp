@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "employees/store/ChangeLogStore.h"
+#include "employees/store/EmployeeRegisterStore.h"
 #include "employees/store/FixedTransactionsStore.h"
 #include "platform/Error.h"
 
@@ -20,6 +21,9 @@ std::optional<QString> saveFixedTransaction(Database &company, const FixedTransa
         throw Error(dates);
 
     Transaction tx(company);
+    // The employee held first: a colleague's delete cannot come between this check and the row.
+    if (!employeeHeld(company, r.estabel, r.codigo))
+        throw Error(kMsgSemFuncionario);
     const std::optional<QVariant> stored = storedFixedValue(company, r.estabel, r.codigo, r.trsnro);
     const bool exists = stored.has_value();
     const QVariant valorAntes = exists ? *stored : QVariant();

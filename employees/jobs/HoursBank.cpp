@@ -1,6 +1,7 @@
 #include "employees/jobs/HoursBank.h"
 
 #include "data/Database.h"
+#include "employees/store/EmployeeRegisterStore.h"
 #include "employees/store/HoursBankStore.h"
 #include "platform/Error.h"
 
@@ -27,6 +28,8 @@ void insertHoursMovement(Database &company, const HoursKey &key, const QString &
     if (!(hours > 0))
         throw Error(kMsgIntroduzaHoras);
     Transaction tc(company);
+    // No movement under an employee a colleague deleted or renumbered since the window read him.
+    holdEmployee(company, key.estabel, key.codigo);
     if (hoursMovementExists(company, key))
         throw Error(duplicateHoursMessage(tipo));
     insertHoursRow(company, key, designacao, tipo, hours, signedHours(tipo, hours));

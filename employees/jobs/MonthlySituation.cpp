@@ -1,6 +1,7 @@
 #include "employees/jobs/MonthlySituation.h"
 
 #include "data/Database.h"
+#include "employees/store/EmployeeRegisterStore.h"
 #include "employees/store/MonthlySituationStore.h"
 #include "platform/Error.h"
 
@@ -21,6 +22,9 @@ void CreateFuncSitEmpr(Database &company, const SituationChange &c, const LaterM
     const bool writeLater = firstLater == 0 || (writeLaterMonths && writeLaterMonths(firstLater));
 
     Transaction tx(company);
+    // A colleague's delete or renumbering of the employee since the window read him: no month is
+    // written for him, nor his record.
+    holdEmployee(company, c.estabel, c.codigo);
     for (const SituationMonthWrite &w : situationMonthWrites(existing, c.month, writeLater)) {
         if (w.insert)
             insertSituationMonth(company, c, w.month, *actividade);

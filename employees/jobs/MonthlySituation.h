@@ -21,8 +21,9 @@ using LaterMonthsAnswer = std::function<bool(int firstLaterMonth)>;
 // rewritten only when `writeLaterMonths` says Yes to the one question (asked before anything
 // is written); No leaves them, and every later month, as they are. Then FUNC takes the new
 // situation, the working month's activity as ACTUAL and the other changes given. All of it
-// in one transaction. Throws Error (situation 0 or unknown: "Código Inválido") or DbError
-// with nothing written.
+// in one transaction, which first holds the employee. Throws Error (situation 0 or unknown:
+// "Código Inválido"), RowGone (the employee deleted or renumbered meanwhile) or DbError with
+// nothing written.
 void CreateFuncSitEmpr(Database &company, const SituationChange &change, const LaterMonthsAnswer &writeLaterMonths);
 
 } // namespace zz::employees

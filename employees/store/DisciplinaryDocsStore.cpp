@@ -2,6 +2,9 @@
 
 #include "data/Database.h"
 #include "data/SqlDialect.h"
+#include "data/StoredRow.h"
+#include "employees/store/EmployeeRegisterStore.h"
+#include "platform/Format.h"
 
 #include <QSqlQuery>
 
@@ -14,6 +17,22 @@ const QString kKeyCondition = QStringLiteral("ESTABEL = ? AND CODIGO = ? AND PRO
 QVariantList keyValues(const DisciplinaryKey &k)
 {
     return {k.estabel, k.codigo, k.procNro, k.fase, QDateTime(k.data, QTime(0, 0))};
+}
+
+QStringList keyColumns()
+{
+    return {QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("PROCNRO"), QStringLiteral("FASE"),
+            QStringLiteral("DATA")};
+}
+
+QString entryNamed(const DisciplinaryKey &k)
+{
+    return QStringLiteral("O registo do processo %1, fase %2, de %3, do funcionário %4 (estabelecimento %5)")
+        .arg(k.procNro)
+        .arg(k.fase)
+        .arg(Format::date(k.data))
+        .arg(k.codigo)
+        .arg(k.estabel);
 }
 
 QString memoText(const QVariant &v) { return v.isNull() ? QString() : QString::fromUtf8(v.toByteArray()); }
@@ -58,13 +77,11 @@ std::optional<DisciplinaryEntry> findEntry(Database &company, const Disciplinary
 void saveEntry(Database &company, const DisciplinaryKey &key, const QString &memoHtml)
 {
     Transaction t(company);
+    holdEmployee(company, key.estabel, key.codigo);
     QVariantList values{memoHtml.toUtf8()};
     values << keyValues(key);
-    if (company.scalar(QStringLiteral("SELECT COUNT(*) FROM FUNCPDISCIPLINAR WHERE ") + kKeyCondition, keyValues(key))
-            .toInt()
-        > 0)
-        company.exec(QStringLiteral("UPDATE FUNCPDISCIPLINAR SET MEMO = ? WHERE ") + kKeyCondition, values);
-    else
+    // The stored entry takes the remarks; one a colleague deleted meanwhile is written anew.
+    if (company.exec(QStringLiteral("UPDATE FUNCPDISCIPLINAR SET MEMO = ? WHERE ") + kKeyCondition, values) == 0)
         company.exec(QStringLiteral("INSERT INTO FUNCPDISCIPLINAR (MEMO, ESTABEL, CODIGO, PROCNRO, FASE, DATA) "
                                     "VALUES (?, ?, ?, ?, ?, ?)"),
                      values);
@@ -95,6 +112,7 @@ int nextDocumentPage(Database &company, const DisciplinaryKey &key)
 void insertDocumentRow(Database &company, const DisciplinaryKey &key, int pagina, const QString &path)
 {
     Transaction t(company);
+    holdStoredRow(company, QStringLiteral("FUNCPDISCIPLINAR"), keyColumns(), keyValues(key), entryNamed(key));
     QVariantList values = keyValues(key);
     values << pagina << path;
     company.exec(

@@ -21,7 +21,8 @@ QList<DisciplinaryEntry> employeeEntries(Database &company, int estabel, int cod
 // The entry, when it exists.
 std::optional<DisciplinaryEntry> findEntry(Database &company, const DisciplinaryKey &key);
 // Writes the entry: its remarks replace the old ones, or a new row is added. Never a
-// second row for one key.
+// second row for one key. The transaction holds the employee first: RowGone, with nothing
+// written, when a colleague deleted or renumbered him.
 void saveEntry(Database &company, const DisciplinaryKey &key, const QString &memoHtml);
 
 // The entry's documents in page order.
@@ -29,7 +30,8 @@ QList<DisciplinaryDocument> entryDocuments(Database &company, const Disciplinary
 
 // The page a new document of the entry takes: one past its highest.
 int nextDocumentPage(Database &company, const DisciplinaryKey &key);
-// Adds the document row, in one transaction.
+// Adds the document row, in one transaction that holds the entry first: RowGone, with nothing
+// written, when a colleague deleted it.
 void insertDocumentRow(Database &company, const DisciplinaryKey &key, int pagina, const QString &path);
 // The stored name of the entry's document of that page; empty when there is none.
 QString documentPath(Database &company, const DisciplinaryKey &key, int pagina);

@@ -1,6 +1,8 @@
 #include "employees/store/EmployeePhotoFilesStore.h"
 
 #include "data/Database.h"
+#include "data/StoredRow.h"
+#include "employees/store/EmployeeRegisterStore.h"
 #include "platform/Error.h"
 
 namespace zz::employees {
@@ -17,11 +19,11 @@ QString storedPhotoName(Database &company, int estabel, int codigo)
 void writePhotoName(Database &company, int estabel, int codigo, const QString &name)
 {
     if (name.isEmpty())
-        company.exec(QStringLiteral("UPDATE FUNC SET NOMEFOTO = NULL WHERE ESTABEL = ? AND CODIGO = ?"),
-                     {estabel, codigo});
+        execChanging(company, QStringLiteral("UPDATE FUNC SET NOMEFOTO = NULL WHERE ESTABEL = ? AND CODIGO = ?"),
+                     {estabel, codigo}, employeeNamed(estabel, codigo));
     else
-        company.exec(QStringLiteral("UPDATE FUNC SET NOMEFOTO = ? WHERE ESTABEL = ? AND CODIGO = ?"),
-                     {name, estabel, codigo});
+        execChanging(company, QStringLiteral("UPDATE FUNC SET NOMEFOTO = ? WHERE ESTABEL = ? AND CODIGO = ?"),
+                     {name, estabel, codigo}, employeeNamed(estabel, codigo));
 }
 
 } // namespace zz::employees

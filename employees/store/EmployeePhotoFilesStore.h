@@ -13,7 +13,8 @@ namespace zz::employees {
 // The employee's photo name, trimmed. Throws Error when he is not in FUNC.
 QString storedPhotoName(Database &company, int estabel, int codigo);
 
-// Writes the employee's photo name; an empty name clears it (NULL).
+// Writes the employee's photo name; an empty name clears it (NULL). Throws RowGone when the
+// employee is no longer stored.
 void writePhotoName(Database &company, int estabel, int codigo, const QString &name);
 
 } // namespace zz::employees

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Dataset.h"
+#include "data/StoredRow.h"
 
 namespace zz::employees {
 
@@ -98,17 +99,53 @@ DeletedEmployee deleteEmployeeRows(Database &company, int estabel, int codigo)
     return out;
 }
 
+QString employeeNamed(int estabel, int codigo)
+{
+    return QStringLiteral("O funcionário %1 (estabelecimento %2)").arg(codigo).arg(estabel);
+}
+
+void holdEmployee(Database &company, int estabel, int codigo)
+{
+    holdStoredRow(company, QStringLiteral("FUNC"), {QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")},
+                  {estabel, codigo}, employeeNamed(estabel, codigo));
+}
+
+bool employeeHeld(Database &company, int estabel, int codigo)
+{
+    return storedRowHeld(company, QStringLiteral("FUNC"), {QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")},
+                         {estabel, codigo});
+}
+
+namespace {
+bool hasSubsidyPlanRow(Database &company, const QVariantList &key)
+{
+    return company
+               .scalar(
+                   QStringLiteral("SELECT COUNT(*) FROM FUNCSUBSID WHERE ESTABEL = ? AND CODIGO = ? AND DETAIL = 1"),
+                   key)
+               .toInt()
+           > 0;
+}
+} // namespace
+
 bool CreateFeriasNatal(Database &company, int estabel, int codigo)
 {
     const QVariantList key{estabel, codigo};
-    if (company
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM FUNCSUBSID WHERE ESTABEL = ? AND CODIGO = ? AND DETAIL = 1"),
-                    key)
-            .toInt()
-        > 0)
+    holdEmployee(company, estabel, codigo);
+    if (hasSubsidyPlanRow(company, key))
         return false;
     company.exec(QStringLiteral("INSERT INTO FUNCSUBSID (ESTABEL, CODIGO, DETAIL) VALUES (?, ?, 1)"), key);
     return true;
+}
+
+bool ensureSubsidyPlanRow(Database &company, int estabel, int codigo)
+{
+    if (hasSubsidyPlanRow(company, {estabel, codigo}))
+        return false;
+    Transaction tx(company);
+    const bool inserted = CreateFeriasNatal(company, estabel, codigo);
+    tx.commit();
+    return inserted;
 }
 
 } // namespace zz::employees

@@ -50,8 +50,21 @@ struct DeletedEmployee
 };
 DeletedEmployee deleteEmployeeRows(Database &company, int estabel, int codigo);
 
-// Makes sure the employee has the subsidy row (DETAIL 1), inserting one holding only
-// the key when it is missing. Returns whether it inserted.
+// How a message names the employee: "O funcionário 5 (estabelecimento 1)".
+QString employeeNamed(int estabel, int codigo);
+// Inside the caller's write transaction, before anything is written under the employee or to
+// his record: finds him as stored and holds him until the transaction ends (data/StoredRow.h).
+// Throws RowGone naming him when a colleague deleted or renumbered him meanwhile.
+void holdEmployee(Database &company, int estabel, int codigo);
+// The same, answering whether he is stored (and then held) rather than throwing.
+bool employeeHeld(Database &company, int estabel, int codigo);
+
+// Inside the caller's write transaction: holds the employee (RowGone when he is gone) and gives
+// him the subsidy row (DETAIL 1) holding only the key when it is missing. Returns whether it
+// inserted.
 bool CreateFeriasNatal(Database &company, int estabel, int codigo);
+// The same in a transaction of its own, opened only when the row is missing: showing a plan
+// that is stored writes nothing.
+bool ensureSubsidyPlanRow(Database &company, int estabel, int codigo);
 
 } // namespace zz::employees

@@ -1,6 +1,8 @@
 #include "employees/store/HistoryStore.h"
 
 #include "data/Database.h"
+#include "data/StoredRow.h"
+#include "employees/store/EmployeeRegisterStore.h"
 #include "platform/Error.h"
 
 namespace zz::employees {
@@ -56,18 +58,25 @@ void saveTrainingAction(Database &company, const TrainingAction &a, bool inserti
 {
     const auto nullIfEmpty = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); };
     Transaction tx(company);
-    if (inserting)
+    if (inserting) {
+        holdEmployee(company, a.estabel, a.codigo);
         company.exec(
             QStringLiteral("INSERT INTO FUNCFORMACAO (ESTABEL, CODIGO, SEQUENCIAL, NOMEACCAO, TEMPO, ENTIDADE_FORM, "
                            "MES, ANO, CLASSIF, OBSERV) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {a.estabel, a.codigo, a.sequencial, nullIfEmpty(a.nome), a.tempo, nullIfEmpty(a.entidade), a.mes,
              nullIfEmpty(a.ano), a.classif, nullIfEmpty(a.observ)});
-    else
-        company.exec(
+    } else {
+        execChanging(
+            company,
             QStringLiteral("UPDATE FUNCFORMACAO SET NOMEACCAO = ?, TEMPO = ?, ENTIDADE_FORM = ?, MES = ?, ANO = ?, "
                            "CLASSIF = ?, OBSERV = ? WHERE ESTABEL = ? AND CODIGO = ? AND SEQUENCIAL = ?"),
             {nullIfEmpty(a.nome), a.tempo, nullIfEmpty(a.entidade), a.mes, nullIfEmpty(a.ano), a.classif,
-             nullIfEmpty(a.observ), a.estabel, a.codigo, a.sequencial});
+             nullIfEmpty(a.observ), a.estabel, a.codigo, a.sequencial},
+            QStringLiteral("O registo da acção de formação %1 do funcionário %2 (estabelecimento %3)")
+                .arg(a.sequencial)
+                .arg(a.codigo)
+                .arg(a.estabel));
+    }
     tx.commit();
 }
 

@@ -1,6 +1,8 @@
 #include "employees/store/HoursBankStore.h"
 
 #include "data/Database.h"
+#include "data/StoredRow.h"
+#include "platform/Format.h"
 
 #include <QSqlQuery>
 
@@ -55,8 +57,13 @@ void insertHoursRow(Database &company, const HoursKey &key, const QString &desig
 
 void updateHoursRow(Database &company, const HoursKey &key, double hours, double real)
 {
-    company.exec(QStringLiteral("UPDATE FUNCBANCOHORAS SET NHORAS = ?, NHORAS_REAL = ? WHERE ") + kKeyWhere,
-                 QVariantList{hours, real} + keyValues(key));
+    execChanging(company, QStringLiteral("UPDATE FUNCBANCOHORAS SET NHORAS = ?, NHORAS_REAL = ? WHERE ") + kKeyWhere,
+                 QVariantList{hours, real} + keyValues(key),
+                 QStringLiteral("O movimento de %1 da transacção %2 do funcionário %3 (estabelecimento %4)")
+                     .arg(Format::date(key.data))
+                     .arg(key.trsnro)
+                     .arg(key.codigo)
+                     .arg(key.estabel));
 }
 
 void deleteHoursRow(Database &company, const HoursKey &key)

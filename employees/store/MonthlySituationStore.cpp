@@ -2,6 +2,8 @@
 
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "data/StoredRow.h"
+#include "employees/store/EmployeeRegisterStore.h"
 #include "platform/Error.h"
 
 namespace zz::employees {
@@ -58,9 +60,12 @@ FuncRewrite funcRewrite(const SituationChange &c, const QString &actividade)
     }
     funcValues << c.estabel << c.codigo;
     return {QStringLiteral("UPDATE FUNC SET %1 WHERE ESTABEL = ? AND CODIGO = ?").arg(sets.join(QStringLiteral(", "))),
-            funcValues};
+            funcValues, employeeNamed(c.estabel, c.codigo)};
 }
 
-void rewriteFunc(Database &company, const FuncRewrite &rewrite) { company.exec(rewrite.sql, rewrite.values); }
+void rewriteFunc(Database &company, const FuncRewrite &rewrite)
+{
+    execChanging(company, rewrite.sql, rewrite.values, rewrite.employee);
+}
 
 } // namespace zz::employees

@@ -26,11 +26,13 @@ void insertSituationMonth(Database &company, const SituationChange &change, int 
 void updateSituationMonth(Database &company, const SituationChange &change, int month, const QString &actividade);
 
 // RewriteFunc's statement: FUNC takes the new situation, `actividade` as ACTUAL and the other
-// changes given. Made before anything is written: a column FUNC has not throws Error.
+// changes given. Made before anything is written: a column FUNC has not throws Error. The
+// rewrite that changes no row (the employee gone) throws RowGone naming him.
 struct FuncRewrite
 {
     QString sql;
     QVariantList values;
+    QString employee; // how a refusal names him
 };
 FuncRewrite funcRewrite(const SituationChange &change, const QString &actividade);
 void rewriteFunc(Database &company, const FuncRewrite &rewrite);

@@ -1,6 +1,8 @@
 #include "employees/store/SubsidyPlanStore.h"
 
 #include "data/Database.h"
+#include "data/StoredRow.h"
+#include "employees/store/EmployeeRegisterStore.h"
 #include "platform/Amount.h"
 #include "platform/Error.h"
 
@@ -162,9 +164,14 @@ QSqlQuery subsidyPlanColumns(Database &company, int estabel, int codigo, const Q
 
 void writeSubsidyPlanColumn(Database &company, int estabel, int codigo, const QString &column, const QVariant &value)
 {
-    company.exec(
+    Transaction tx(company);
+    holdEmployee(company, estabel, codigo);
+    execChanging(
+        company,
         QStringLiteral("UPDATE FUNCSUBSID SET %1 = ? WHERE ESTABEL = ? AND CODIGO = ? AND DETAIL = 1").arg(column),
-        {value, estabel, codigo});
+        {value, estabel, codigo},
+        QStringLiteral("O plano de férias e natal do funcionário %1 (estabelecimento %2)").arg(codigo).arg(estabel));
+    tx.commit();
 }
 
 } // namespace zz::employees

@@ -85,7 +85,8 @@ private:
 
 // The employee's plan row (DETAIL = 1), the given columns in their order.
 QSqlQuery subsidyPlanColumns(Database &company, int estabel, int codigo, const QStringList &columns);
-// Writes one column of the employee's plan row.
+// Writes one column of the employee's plan row, in a transaction of its own that holds the
+// employee. Throws RowGone with nothing written when he or his plan row is gone.
 void writeSubsidyPlanColumn(Database &company, int estabel, int codigo, const QString &column, const QVariant &value);
 
 } // namespace zz::employees

@@ -6,6 +6,7 @@
 #include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/Session.h"
+#include "data/StoredRow.h"
 #include "data/UnitDtDatabase.h"
 #include "employees/ui/DisciplinaryReportWindow.h"
 #include "employees/ui/reports/DisciplinaryReport.h"
@@ -492,6 +493,13 @@ bool DisciplinaryRecordWindow::leaveSaveAnswer()
     if (m_editing) {
         try {
             saveEntry(m_company, currentKey(), m_ui.remarks->toHtml());
+        } catch (const RowGone &gone) {
+            // A colleague deleted or renumbered the employee since he was taken: nothing is
+            // written under him, and he is no longer the window's.
+            Messages::error(gone.message());
+            dropEmployee();
+            m_watch->refocus(m_ui.establishment);
+            return false;
         } catch (const Error &e) {
             Messages::error(e.message());
             return false;
@@ -668,6 +676,12 @@ void DisciplinaryRecordWindow::attachFile()
     DisciplinaryDocument added;
     try {
         added = attachDocument(m_company, m_folder, m_entries.at(row).key, file);
+    } catch (const RowGone &gone) {
+        // The entry a colleague deleted: neither row nor file; the entries are read again.
+        Messages::error(gone.message());
+        reopenEntries();
+        selectEntry(m_entries.isEmpty() ? -1 : 0);
+        return;
     } catch (const Error &e) {
         Messages::error(e.message());
         return;

@@ -1419,6 +1419,45 @@ void EmployeeRegisterWindow::holdRecordInputs()
     const bool none = !m_inserting && !m_recordOpen && (!m_grid.isOpen() || m_grid.isEmpty() || m_grid.recNo() < 0);
     for (QLineEdit *e : std::as_const(m_edits))
         holdReadOnly(e, none, m_recordHeld[e]);
+    for (QWidget *w : std::as_const(m_pageControls))
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            holdReadOnly(e, none, m_recordHeld[e]);
+}
+
+bool EmployeeRegisterWindow::openEmployee(int *estabel, int *codigo)
+{
+    if (!m_ready || m_inserting)
+        return false;
+    if (m_recordOpen) {
+        *estabel = m_returnEstablishment;
+        *codigo = m_returnEmployee;
+        return m_returnEmployee != 0;
+    }
+    if (!m_grid.isOpen() || m_grid.isEmpty() || m_grid.recNo() < 0)
+        return false;
+    *estabel = m_grid.value(QStringLiteral("ESTABEL")).toInt();
+    *codigo = m_grid.value(QStringLiteral("CODIGO")).toInt();
+    return true;
+}
+
+void EmployeeRegisterWindow::employeeGone()
+{
+    if (!m_ready)
+        return;
+    for (auto &[title, page] : m_pages)
+        if (page)
+            page->dropTyped();
+    dropPending();
+    m_returnEstablishment = 0;
+    m_returnEmployee = 0;
+    setKeyBoxesEnabled(true);
+    // Coming back to the grid reads the register again and stands on a stored employee.
+    if (m_ui.grid->hasFocus())
+        enterGrid();
+    else
+        m_ui.grid->setFocus(Qt::OtherFocusReason);
+    if (!m_ui.grid->hasFocus())
+        enterGrid(); // where the window is not active the focus event never comes
 }
 
 void EmployeeRegisterWindow::updatePagesEnabled()

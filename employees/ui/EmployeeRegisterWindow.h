@@ -105,6 +105,12 @@ public:
     void beginEdit();
     // What the clerk changed in the record being edited (typed fields written first).
     QHash<QString, QVariant> pendingChanges();
+    // The employee whose record the grid opened, or whose row the grid stands on: what the pages
+    // show and write. False with none (an empty grid, a new employee): a page writes nothing then.
+    bool openEmployee(int *estabel, int *codigo);
+    // A page found the employee gone (a colleague deleted or renumbered him) and said so: the
+    // edit and whatever was typed are dropped, and the register is read again from the grid.
+    void employeeGone();
     // After a page wrote the record itself: the record, the lists and the grid are read
     // again, standing on the employee, and the edit goes on.
     void recordWritten(int estabel, int codigo);
@@ -190,8 +196,8 @@ private:
     void setBrowseButtons(bool on);
     void setKeyBoxesEnabled(bool on);
     void updatePagesEnabled();
-    // With no employee to open (an empty grid) the record's inputs take no text by any way a
-    // clerk has: they stay readable but read-only.
+    // With no employee to open (an empty grid) the record's inputs and the pages' take no text by
+    // any way a clerk has: they stay readable but read-only.
     void holdRecordInputs();
     void pageChanged(int index);
     void afterDetour();

@@ -298,7 +298,8 @@ void FixedTransactionsPage::showSelectedRow()
 
 void FixedTransactionsPage::insertTransaction()
 {
-    if (m_inserting || m_altering || m_form.func().isEmpty())
+    int estabel = 0, codigo = 0;
+    if (m_inserting || m_altering || !m_form.openEmployee(&estabel, &codigo))
         return;
     m_inserting = true;
     m_transaction = 0;
@@ -329,9 +330,8 @@ void FixedTransactionsPage::leaveTransaction()
         QTimer::singleShot(0, this, [this] { cancelChanges(); });
         return;
     }
-    Dataset &f = m_form.func();
-    const int estabel = f.value(QStringLiteral("ESTABEL")).toInt();
-    const int codigo = f.value(QStringLiteral("CODIGO")).toInt();
+    int estabel = 0, codigo = 0;
+    m_form.openEmployee(&estabel, &codigo);
     QString refused;
     if (estabel == 0 || codigo == 0)
         refused = kMsgSemFuncionario;
@@ -414,10 +414,9 @@ void FixedTransactionsPage::enterGrid()
         refocus(e);
         return;
     }
-    Dataset &f = m_form.func();
+    // Written only for the employee the register opened; with none the job refuses it.
     FixedTransaction r;
-    r.estabel = f.value(QStringLiteral("ESTABEL")).toInt();
-    r.codigo = f.value(QStringLiteral("CODIGO")).toInt();
+    m_form.openEmployee(&r.estabel, &r.codigo);
     r.trsnro = m_transaction;
     const auto number = [this](const char *column) {
         const std::optional<double> n = NumberText::toNumber(valueInput(QString::fromLatin1(column))->text().trimmed());

@@ -3,6 +3,7 @@
 
 #include "data/DataModules.h"
 #include "data/Database.h"
+#include "data/StoredRow.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
 #include "data/ui/DatasetModel.h"
@@ -394,13 +395,12 @@ void TrainingPage::refocus(QWidget *w)
 
 void TrainingPage::insertAction()
 {
-    Dataset &f = m_form.func();
-    if (!flag(m_form, "INSERIR") || !f.isOpen() || f.isEmpty() || m_form.inserting())
+    int estabel = 0, codigo = 0;
+    if (!flag(m_form, "INSERIR") || !m_form.openEmployee(&estabel, &codigo))
         return;
     reopen();
     try {
-        m_sequence = nextTrainingSequence(m_form.company(), f.value(QStringLiteral("ESTABEL")).toInt(),
-                                          f.value(QStringLiteral("CODIGO")).toInt());
+        m_sequence = nextTrainingSequence(m_form.company(), estabel, codigo);
     } catch (const Error &e) {
         Messages::error(e.message());
         return;
@@ -463,10 +463,10 @@ bool TrainingPage::leaveConfirm()
     for (QLineEdit *e : {m_ui.duration, m_ui.year, m_ui.grade})
         if (!static_cast<NumberInput *>(e)->check())
             return false;
-    Dataset &f = m_form.func();
+    // Written only for the employee the register opened; with none nothing is.
     TrainingAction a;
-    a.estabel = f.value(QStringLiteral("ESTABEL")).toInt();
-    a.codigo = f.value(QStringLiteral("CODIGO")).toInt();
+    if (!m_form.openEmployee(&a.estabel, &a.codigo))
+        return true;
     a.sequencial = m_sequence;
     a.nome = m_ui.actionName->text().trimmed();
     a.tempo = numberOrNull(m_ui.duration->text());
@@ -477,6 +477,12 @@ bool TrainingPage::leaveConfirm()
     a.observ = m_ui.remarks->text().trimmed();
     try {
         saveTrainingAction(m_form.company(), a, m_mode == Mode::Insert);
+    } catch (const RowGone &gone) {
+        // The employee or the action a colleague deleted: nothing written, the register read again.
+        Messages::error(gone.message());
+        m_mode = Mode::None;
+        m_form.employeeGone();
+        return true;
     } catch (const Error &e) {
         Messages::error(e.message());
         return false;

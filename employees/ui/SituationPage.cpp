@@ -2,6 +2,7 @@
 
 #include "data/DataModules.h"
 #include "data/Session.h"
+#include "data/StoredRow.h"
 #include "data/UnitDtFiles.h"
 #include "data/UnitDtTabelas.h"
 #include "data/ui/DatasetModel.h"
@@ -147,7 +148,8 @@ void SituationPage::shown()
 void SituationPage::recordChanged()
 {
     Dataset &f = m_form.func();
-    const bool has = f.isOpen() && !f.isEmpty() && !m_form.inserting();
+    int estabel = 0, codigo = 0;
+    const bool has = m_form.openEmployee(&estabel, &codigo) && f.isOpen() && !f.isEmpty();
     m_ui.situation->setText(has ? f.value(QStringLiteral("SITEMPRESA")).toString() : QString());
     m_ui.situationName->clear();
     if (has) {
@@ -161,13 +163,13 @@ void SituationPage::recordChanged()
 void SituationPage::reopen()
 {
     Dataset &ds = DTFILES().FUNCSITEMPR;
-    Dataset &f = m_form.func();
     ds.close();
-    if (!f.isOpen() || f.isEmpty() || m_form.inserting())
+    int estabel = 0, codigo = 0;
+    if (!m_form.openEmployee(&estabel, &codigo))
         return;
     ds.setParam(QStringLiteral("WANO"), session().AnoTrabalho);
-    ds.setParam(QStringLiteral("WESTABEL"), f.value(QStringLiteral("ESTABEL")));
-    ds.setParam(QStringLiteral("WCODIGO"), f.value(QStringLiteral("CODIGO")));
+    ds.setParam(QStringLiteral("WESTABEL"), estabel);
+    ds.setParam(QStringLiteral("WCODIGO"), codigo);
     try {
         ds.open();
     } catch (const Error &e) {
@@ -223,8 +225,9 @@ void SituationPage::situationLeft()
 
 void SituationPage::saveSituations()
 {
-    Dataset &f = m_form.func();
-    if (!f.isOpen() || f.isEmpty() || m_form.inserting())
+    // Only for the record the grid opened (or stands on); with none nothing is written.
+    int estabel = 0, codigo = 0;
+    if (!m_form.openEmployee(&estabel, &codigo))
         return;
     auto *input = static_cast<NumberInput *>(m_ui.situation);
     if (!input->check())
@@ -233,12 +236,17 @@ void SituationPage::saveSituations()
     SituationChange c;
     c.ano = session().AnoTrabalho;
     c.month = session().DataProc.date().month();
-    c.estabel = f.value(QStringLiteral("ESTABEL")).toInt();
-    c.codigo = f.value(QStringLiteral("CODIGO")).toInt();
+    c.estabel = estabel;
+    c.codigo = codigo;
     c.sitEmpresa = n ? static_cast<int>(*n) : 0; // none typed: refused as code 0
     c.funcChanges = m_form.pendingChanges();
     try {
         CreateFuncSitEmpr(m_form.company(), c, [](int month) { return Messages::confirm(laterMonthsQuestion(month)); });
+    } catch (const RowGone &gone) {
+        // Nothing written for him: the edit ends and the register reads again what is stored.
+        Messages::error(gone.message());
+        m_form.employeeGone();
+        return;
     } catch (const Error &e) {
         Messages::error(e.message());
         return;

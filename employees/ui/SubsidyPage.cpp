@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/Session.h"
+#include "data/StoredRow.h"
 #include "employees/jobs/SubsidyPlan.h"
 #include "employees/store/EmployeeRegisterStore.h"
 #include "employees/store/SubsidyPlanStore.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zz::employees {
@@ -41,14 +43,12 @@ void showSkipped(const SubsidyImportResult &r)
     }
 }
 
-bool currentKey(EmployeeRegisterWindow &form, int *estabel, int *codigo)
+// The employee a colleague deleted or renumbered: said, and the register read again once the
+// page's own work is over.
+void employeeGone(EmployeeRegisterWindow &form, const RowGone &gone)
 {
-    Dataset &f = form.func();
-    if (!f.isOpen() || f.isEmpty() || form.inserting())
-        return false;
-    *estabel = f.value(QStringLiteral("ESTABEL")).toInt();
-    *codigo = f.value(QStringLiteral("CODIGO")).toInt();
-    return true;
+    Messages::error(gone.message());
+    QTimer::singleShot(0, &form, [&form] { form.employeeGone(); });
 }
 } // namespace
 
@@ -131,10 +131,10 @@ void SubsidyPage::load()
     for (const auto &[column, e] : m_inputs)
         e->clear();
     int estabel = 0, codigo = 0;
-    if (!currentKey(m_form, &estabel, &codigo))
+    if (!m_form.openEmployee(&estabel, &codigo))
         return;
     try {
-        CreateFeriasNatal(m_form.company(), estabel, codigo);
+        ensureSubsidyPlanRow(m_form.company(), estabel, codigo);
         QStringList columns;
         for (const auto &[column, e] : m_inputs)
             columns << column;
@@ -154,6 +154,8 @@ void SubsidyPage::load()
                 e->setText(QString::number(v.toInt()));
             }
         }
+    } catch (const RowGone &gone) {
+        employeeGone(m_form, gone);
     } catch (const Error &err) {
         Messages::error(err.message());
     }
@@ -162,8 +164,8 @@ void SubsidyPage::load()
 bool SubsidyPage::save(QLineEdit *e)
 {
     int estabel = 0, codigo = 0;
-    if (!currentKey(m_form, &estabel, &codigo))
-        return true;
+    if (!m_form.openEmployee(&estabel, &codigo))
+        return true; // held read-only: nothing was typed for anyone
     QString column;
     for (const auto &[c, in] : m_inputs)
         if (in == e)
@@ -185,6 +187,12 @@ bool SubsidyPage::save(QLineEdit *e)
     }
     try {
         writeSubsidyPlanColumn(m_form.company(), estabel, codigo, column, value);
+    } catch (const RowGone &gone) {
+        // Nowhere to write it: the clerk is told that nothing was written, and the register
+        // reads again what is stored rather than holding him on an employee who is gone.
+        e->setModified(false);
+        employeeGone(m_form, gone);
+        return true;
     } catch (const Error &err) {
         // Not written: the input keeps what was typed, and the close asks before dropping it.
         Messages::error(err.message());
@@ -265,12 +273,15 @@ void SubsidyPage::importForAll()
 bool importForCurrentEmployee(EmployeeRegisterWindow &form)
 {
     int estabel = 0, codigo = 0;
-    if (!canImport(form) || !currentKey(form, &estabel, &codigo))
+    if (!canImport(form) || !form.openEmployee(&estabel, &codigo))
         return false;
     if (!Messages::confirm(kMsgImportarSubsConfirma))
         return false;
     try {
         showSkipped(importSubsidyPlan(form.company(), session().AnoTrabalho, estabel, codigo));
+    } catch (const RowGone &gone) {
+        employeeGone(form, gone);
+        return false;
     } catch (const Error &err) {
         Messages::error(err.message());
         return false;

@@ -45,7 +45,9 @@ protected:
 private:
     Controls m_ui;
     void load();
-    // Writes the input's value; false, said why, when it is refused or the write fails.
+    // Writes the input's value for the employee the register opened; false, said why, when it is
+    // refused or the write fails. The employee gone: said, nothing kept, and the register reads
+    // again.
     bool save(QLineEdit *e);
     // Saves the input if typed into; false, the focus back on it, when its value is refused or
     // not written.

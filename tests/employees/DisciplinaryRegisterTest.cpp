@@ -111,6 +111,8 @@ TEST_F(Disciplinary, DocumentNamesCarryTheKeyAndAPlainExtensionOnly)
 TEST_F(Disciplinary, AttachedDocumentsGetTheirOwnFilesInsideTheFolder)
 {
     // Two entries of one process and phase on two dates, and processes that look like paths.
+    for (const DisciplinaryKey &k : {key(5, "../x", 1), key(5, "../x", 1, QDate(2024, 4, 1)), key(5, "a\\b", 1)})
+        saveEntry(db, k, QString());
     const DisciplinaryDocument a = attachDocument(db, folder, key(5, "../x", 1), source(QStringLiteral("a.pdf"), "A"));
     EXPECT_EQ(a.pagina, 1);
     EXPECT_EQ(a.path, QStringLiteral("Proc_1_1_1_5_20240307.pdf"));
@@ -159,6 +161,7 @@ TEST_F(Disciplinary, DeletingAnEntryTakesItsDocumentsOnly)
 
 TEST_F(Disciplinary, DeletingADocumentWhoseFileIsGoneOrOutsideStillTakesTheRow)
 {
+    saveEntry(db, key(5, "P", 1), QString());
     const DisciplinaryDocument a = attachDocument(db, folder, key(5, "P", 1), source(QStringLiteral("a.pdf")));
     QFile::remove(QDir(folder).filePath(a.path));
     EXPECT_EQ(deleteDocument(db, folder, key(5, "P", 1), 1),
@@ -320,6 +323,106 @@ TEST_F(DisciplinaryWindow, NoEntryIsWrittenUnderAnEmployeeTheWindowRefused)
     EXPECT_EQ(rows(), 1);
     w.cancelEntry();
     w.close();
+}
+
+// A colleague, on a connection of his own, deletes what the clerk writes under after the window
+// read it: the employee before the entry is written, the entry before a document is attached.
+// Nothing is stored under it (no row, no file), the clerk is told and the window reads again;
+// with no colleague the same steps store it.
+TEST_F(DisciplinaryWindow, NothingIsWrittenUnderWhatAColleagueDeleted)
+{
+    struct Case
+    {
+        const char *name;
+        const char *gone; // the message
+        bool document;    // attach a document to a stored entry; else write a new entry
+    };
+    const Case cases[] = {
+        {"a new entry",
+         "O funcionário 5 (estabelecimento 1) já não existe: foi eliminado ou renumerado por outro "
+         "utilizador. Nada foi gravado.",
+         false},
+        {"a document",
+         "O registo do processo P, fase 1, de 07/03/2024, do funcionário 5 (estabelecimento 1) já não "
+         "existe: foi eliminado ou renumerado por outro utilizador. Nada foi gravado.",
+         true},
+    };
+    const auto colleagueDeletes = [&](const char *table) {
+        auto other = s.inst.company();
+        Transaction t(*other);
+        if (QLatin1String(table) == QLatin1String("FUNC")) {
+            other->exec(QStringLiteral("DELETE FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 5"));
+        } else {
+            other->exec(QStringLiteral("DELETE FROM FUNCPDISCIPLINAR_DOCS WHERE ESTABEL = 1 AND CODIGO = 5"));
+            other->exec(QStringLiteral("DELETE FROM FUNCPDISCIPLINAR WHERE ESTABEL = 1 AND CODIGO = 5"));
+        }
+        t.commit();
+    };
+    const auto entries = [&] { return s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCPDISCIPLINAR")); };
+    for (const Case &c : cases) {
+        for (const bool colleague : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (colleague ? ", the colleague deleting" : ", alone"));
+            db.exec(QStringLiteral("DELETE FROM FUNCPDISCIPLINAR_DOCS"));
+            db.exec(QStringLiteral("DELETE FROM FUNCPDISCIPLINAR"));
+            addEmployee(1, 5, "Eva", "S");
+            for (const QString &f : files())
+                QFile::remove(QDir(folder).filePath(f));
+            s.messages.shown.clear();
+            DisciplinaryRecordWindow w(db);
+            w.show();
+            if (!c.document) {
+                w.enterEstablishment();
+                w.controls().establishment->setText(QStringLiteral("1"));
+                ASSERT_TRUE(w.leaveEstablishment());
+                w.controls().employee->setText(QStringLiteral("5"));
+                ASSERT_TRUE(w.leaveEmployee()); // the window took him
+                w.controls().process->setText(QStringLiteral("P"));
+                w.leaveProcess();
+                ASSERT_TRUE(w.leavePhase());
+                w.controls().date->setText(QStringLiteral("07/03/2024"));
+                ASSERT_TRUE(w.leaveDate());
+                w.controls().remarks->setPlainText(QStringLiteral("queixa"));
+                if (colleague)
+                    colleagueDeletes("FUNC");
+                w.controls().saveAnswer->setText(QStringLiteral("S"));
+                EXPECT_EQ(w.leaveSaveAnswer(), !colleague);
+                if (colleague) {
+                    EXPECT_EQ(entries(), 0);
+                    EXPECT_EQ(s.messages.shown, QStringList{QString::fromUtf8(c.gone)});
+                    // He is no longer the window's: what follows is written under nobody.
+                    EXPECT_TRUE(w.controls().name->text().isEmpty());
+                    EXPECT_TRUE(w.controls().process->isReadOnly());
+                } else {
+                    EXPECT_EQ(entries(), 1);
+                    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+                }
+            } else {
+                enter(w, 5, QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("07/03/2024"),
+                      QStringLiteral("início"));
+                w.controls().pages->setCurrentIndex(1);
+                ASSERT_EQ(w.entries().size(), 1);
+                const QString file = source(QStringLiteral("carta.pdf"));
+                w.pickDocumentFile = [&](QWidget *) { return file; };
+                if (colleague)
+                    colleagueDeletes("FUNCPDISCIPLINAR");
+                w.attachFile();
+                if (colleague) {
+                    EXPECT_EQ(docRows(), 0);
+                    EXPECT_TRUE(files().isEmpty()) << files().join(u'|').toStdString();
+                    EXPECT_EQ(s.messages.shown, QStringList{QString::fromUtf8(c.gone)});
+                    EXPECT_TRUE(w.entries().isEmpty()); // read again
+                    EXPECT_TRUE(w.documents().isEmpty());
+                } else {
+                    EXPECT_EQ(docRows(), 1);
+                    EXPECT_EQ(files(), QStringList{QStringLiteral("Proc_1_1_1_5_20240307.pdf")});
+                    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+                }
+                w.controls().pages->setCurrentIndex(0);
+            }
+            w.cancelEntry();
+            w.close();
+        }
+    }
 }
 
 TEST_F(DisciplinaryWindow, DocumentsOfTheSelectedEntryAreAttachedShownAndDeleted)

@@ -1,8 +1,11 @@
 // Numbering, creation defaults, deletion and the subsidy row of the register.
 #include "employees/jobs/EmployeeRegister.h"
 #include "data/Dataset.h"
+#include "data/StoredRow.h"
 #include "data/UnitDtFiles.h"
+#include "employees/jobs/HoursBank.h"
 #include "employees/store/EmployeeRegisterStore.h"
+#include "employees/store/HistoryStore.h"
 #include "tests/employees/EmployeesFixture.h"
 
 #include <QDir>
@@ -152,10 +155,64 @@ TEST_F(DeleteEmployee, RefusedFuncDeleteLeavesEverything)
 TEST_F(Register, CreateFeriasNatalAddsTheKeyRowOnce)
 {
     s.addEmployee(1, 4, QStringLiteral("Dina"));
-    EXPECT_TRUE(CreateFeriasNatal(db(), 1, 4));
-    EXPECT_FALSE(CreateFeriasNatal(db(), 1, 4));
+    EXPECT_TRUE(ensureSubsidyPlanRow(db(), 1, 4));
+    EXPECT_FALSE(ensureSubsidyPlanRow(db(), 1, 4));
+    // None for an employee who is not stored: refused in words, nothing written.
+    EXPECT_THROW(ensureSubsidyPlanRow(db(), 1, 40), zz::RowGone);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCSUBSID WHERE ESTABEL = 1 AND CODIGO = 40")), 0);
     EXPECT_EQ(
         s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCSUBSID WHERE ESTABEL = 1 AND CODIGO = 4 AND DETAIL = 1")), 1);
+}
+
+// The other writes under an employee: a movement of his hours bank and a training action are
+// written only while he is stored, and a change of a movement or an action a colleague deleted
+// is refused in words, never taken as done.
+TEST_F(Register, WritesUnderAnEmployeeHoldHimAndAChangeOfNoRowIsRefused)
+{
+    const zz::employees::HoursKey hours{1, 4, QDate(2024, 3, 7), 12};
+    zz::employees::TrainingAction action;
+    action.estabel = 1;
+    action.codigo = 4;
+    action.sequencial = 1;
+    action.nome = QStringLiteral("Primeiros socorros");
+    action.mes = 3;
+    struct Case
+    {
+        const char *name;
+        const char *table;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"hours bank movement", "FUNCBANCOHORAS",
+         [&] { insertHoursMovement(db(), hours, QStringLiteral("Horas extra"), QStringLiteral("C"), 2); }},
+        {"training action", "FUNCFORMACAO", [&] { saveTrainingAction(db(), action, true); }},
+    };
+    const auto under = [&](const char *table) {
+        return s.count(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ESTABEL = 1 AND CODIGO = 4").arg(QString::fromLatin1(table)));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s.addEmployee(1, 4, QStringLiteral("Dina"));
+        c.write();
+        EXPECT_EQ(under(c.table), 1);
+        db().exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(c.table)));
+        {
+            auto colleague = s.inst.company();
+            colleague->exec(QStringLiteral("DELETE FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 4"));
+        }
+        EXPECT_THROW(c.write(), zz::RowGone);
+        EXPECT_EQ(under(c.table), 0);
+    }
+    // The rows of a deleted employee stay as history; a change of one a colleague deleted is refused.
+    EXPECT_THROW(saveTrainingAction(db(), action, false), zz::RowGone);
+    s.addEmployee(1, 4, QStringLiteral("Dina"));
+    db().exec(QStringLiteral("INSERT INTO FUNCBANCOHORAS (ESTABEL, CODIGO, DATA, TRSNRO, TIPO, NHORAS, NHORAS_REAL) "
+                             "VALUES (1, 4, ?, 12, 'C', 1, 1)"),
+              {QDateTime(hours.data, QTime(0, 0))});
+    EXPECT_NO_THROW(alterHoursMovement(db(), hours, 3));
+    db().exec(QStringLiteral("DELETE FROM FUNCBANCOHORAS"));
+    EXPECT_THROW(alterHoursMovement(db(), hours, 3), zz::Error);
 }
 
 } // namespace

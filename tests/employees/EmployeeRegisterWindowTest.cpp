@@ -4,6 +4,7 @@
 #include "data/UnitDtFiles.h"
 #include "employees/jobs/EmployeeExport.h"
 #include "employees/ui/CalculationTypesWindow.h"
+#include "employees/ui/SubsidyPage.h"
 #include "platform/Format.h"
 #include "platform/spreadsheet/SheetReader.h"
 #include "shell/core/CommandRegistry.h"
@@ -12,9 +13,11 @@
 #include "tests/support/ContextMenu.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -210,6 +213,204 @@ TEST_F(RegisterWindow, AnEmptyGridsRecordTakesNoPasteAndNothingIsWritten)
     EXPECT_FALSE(name->isReadOnly());
     w.close();
     EXPECT_EQ(stored(), before);
+}
+
+// Every column of the rows the pages write, and the record's own, read as stored.
+static QStringList storedUnderEmployees(zz::Database &db)
+{
+    QStringList out;
+    for (const char *sql :
+         {"SELECT * FROM FUNCSUBSID ORDER BY ESTABEL, CODIGO, DETAIL",
+          "SELECT * FROM FUNCSITEMPR ORDER BY ESTABEL, CODIGO, ANO, MES",
+          "SELECT * FROM FUNCFORMACAO ORDER BY ESTABEL, CODIGO, SEQUENCIAL",
+          "SELECT * FROM FUNCFIXAS ORDER BY ESTABEL, CODIGO, TRSNRO", "SELECT * FROM FUNC ORDER BY ESTABEL, CODIGO"}) {
+        QSqlQuery q = db.query(QString::fromLatin1(sql));
+        while (q.next()) {
+            QStringList row{QString::fromLatin1(sql).section(u' ', 3, 3)};
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i).toString();
+            out << row.join(u'|');
+        }
+    }
+    return out;
+}
+
+// With no record opened (an empty grid) the pages "Férias e Natal" and "Sit.Empresa" take no
+// paste nor keys, their buttons and a grid move write nothing, and nothing is written for the
+// employee the header still shows.
+TEST_F(RegisterWindow, AnEmptyGridsPagesTakeNothingAndWriteForNobody)
+{
+    employeestest::RegisterPages pages;
+    s.payroll().exec(QStringLiteral("UPDATE FUNC SET ACTUAL = 'S'"));
+    const QStringList before = storedUnderEmployees(s.payroll());
+    zz::employees::EmployeeRegisterWindow w;
+    open(w);
+    enter(w.controls().grid);
+    QTest::keyClick(w.controls().grid, Qt::Key_F2); // "Só os Inactivos": nobody
+    settle();
+    ASSERT_TRUE(w.grid().isEmpty());
+    const auto show = [&](const QString &title) {
+        w.controls().pages->setCurrentIndex(w.controls().pages->indexOf(w.page(title)->widget()));
+        settle();
+    };
+    // Into each input as a clerk: a right-click paste where the input's menu has one, Ctrl+V,
+    // keys, and out with Tab.
+    const auto tryInput = [&](QLineEdit *e, bool menuPaste) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        const QString shown = e->text();
+        EXPECT_TRUE(e->isReadOnly());
+        if (menuPaste) {
+            EXPECT_FALSE(zz::test::pasteFromContextMenu(e, QStringLiteral("7")));
+        }
+        e->setFocus(Qt::MouseFocusReason);
+        settle();
+        QGuiApplication::clipboard()->setText(QStringLiteral("8"));
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(e, QStringLiteral("9"));
+        EXPECT_EQ(e->text(), shown);
+        QTest::keyClick(e, Qt::Key_Tab);
+        settle();
+    };
+    show(QStringLiteral("Férias e Natal"));
+    auto *subsidy = static_cast<zz::employees::SubsidyPage *>(w.page(QStringLiteral("Férias e Natal")));
+    for (const char *c : {"P2_DUODECIM", "P1_DATAPROC", "P6_NATDUODECIM"})
+        tryInput(subsidy->input(QString::fromLatin1(c)), true);
+    s.messages.answers = {true};
+    QTest::mouseClick(subsidy->controls().importPlan, Qt::LeftButton);
+    settle();
+    show(QStringLiteral("Sit.Empresa"));
+    auto *situation = static_cast<zz::employees::SituationPage *>(w.page(QStringLiteral("Sit.Empresa")));
+    // Its menu is the situations' look-up.
+    tryInput(situation->controls().situation, false);
+    s.messages.answers = {true};
+    QTest::mouseClick(situation->controls().save, Qt::LeftButton);
+    settle();
+    enter(w.controls().grid);
+    QTest::keyClick(w.controls().grid, Qt::Key_Down);
+    settle();
+    EXPECT_FALSE(w.editing());
+    w.close();
+    settle();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(storedUnderEmployees(s.payroll()), before);
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+}
+
+// A colleague, on a connection of his own, deletes employee 2 between the clerk's reading and
+// his write on a page: nothing is stored under him, the clerk is told and the register reads
+// again; with no colleague the same steps store it.
+TEST_F(RegisterWindow, PagesWriteNothingForAnEmployeeAColleagueDeleted)
+{
+    employeestest::RegisterPages pages;
+    const QString gone = QStringLiteral("O funcionário 2 (estabelecimento 1) já não existe: foi eliminado ou "
+                                        "renumerado por outro utilizador. Nada foi gravado.");
+    const auto under = [&](const char *table) {
+        return s.count(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ESTABEL = 1 AND CODIGO = 2").arg(QString::fromLatin1(table)));
+    };
+    struct Case
+    {
+        const char *name;
+        const char *page;
+        // The clerk's steps up to the write, the colleague's delete where `colleague` is called.
+        std::function<void(zz::employees::EmployeeRegisterWindow &, const std::function<void()> &colleague)> drive;
+        std::function<void()> stored; // what the positive control stores
+    };
+    const auto down = [](zz::employees::EmployeeRegisterWindow &w) {
+        enter(w.controls().grid);
+        QTest::keyClick(w.controls().grid, Qt::Key_Down);
+        settle();
+    };
+    const auto typeInto = [](QLineEdit *e, const QString &text) {
+        e->setFocus(Qt::MouseFocusReason);
+        settle();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    };
+    const std::vector<Case> cases{
+        {"the subsidy plan's row, given as the employee is shown", "Férias e Natal",
+         [&](zz::employees::EmployeeRegisterWindow &w, const std::function<void()> &colleague) {
+             colleague();
+             down(w); // employee 2, still listed
+         },
+         [&] { EXPECT_EQ(under("FUNCSUBSID"), 1); }},
+        {"a subsidy instalment typed", "Férias e Natal",
+         [&](zz::employees::EmployeeRegisterWindow &w, const std::function<void()> &colleague) {
+             down(w);
+             auto *p = static_cast<zz::employees::SubsidyPage *>(w.page(QStringLiteral("Férias e Natal")));
+             QLineEdit *e = p->input(QStringLiteral("P2_DUODECIM"));
+             typeInto(e, QStringLiteral("7"));
+             colleague();
+             QTest::keyClick(e, Qt::Key_Tab);
+             settle();
+         },
+         [&] {
+             EXPECT_EQ(s.count(QStringLiteral("SELECT P2_DUODECIM FROM FUNCSUBSID WHERE ESTABEL = 1 AND CODIGO = 2")),
+                       7);
+         }},
+        {"the situation's \"Gravar\"", "Sit.Empresa",
+         [&](zz::employees::EmployeeRegisterWindow &w, const std::function<void()> &colleague) {
+             down(w);
+             auto *p = static_cast<zz::employees::SituationPage *>(w.page(QStringLiteral("Sit.Empresa")));
+             typeInto(p->controls().situation, QStringLiteral("9"));
+             QTest::keyClick(p->controls().situation, Qt::Key_Tab);
+             settle();
+             EXPECT_TRUE(w.editing());
+             colleague();
+             QTest::mouseClick(p->controls().save, Qt::LeftButton);
+             settle();
+         },
+         [&] {
+             EXPECT_EQ(under("FUNCSITEMPR"), 12);
+             EXPECT_EQ(funcValue(1, 2, "SITEMPRESA"), QStringLiteral("9"));
+         }},
+    };
+    for (const Case &c : cases) {
+        for (const bool colleague : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (colleague ? ", the colleague deleting" : ", alone"));
+            s.payroll().exec(QStringLiteral("DELETE FROM FUNCSUBSID"));
+            s.payroll().exec(QStringLiteral("DELETE FROM FUNCSITEMPR"));
+            s.payroll().exec(QStringLiteral("DELETE FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 2"));
+            s.addEmployee(1, 2, QStringLiteral("Bruno Activo"));
+            s.messages.shown.clear();
+            zz::employees::EmployeeRegisterWindow w;
+            open(w);
+            w.controls().pages->setCurrentIndex(
+                w.controls().pages->indexOf(w.page(QString::fromUtf8(c.page))->widget()));
+            settle();
+            ASSERT_EQ(w.currentCodigo(), 1);
+            c.drive(w, [&] {
+                if (!colleague)
+                    return;
+                auto other = s.inst.company();
+                zz::Transaction t(*other);
+                for (const char *table : {"FUNCFIXAS", "FUNCSUBSID", "FUNC"})
+                    other->exec(QStringLiteral("DELETE FROM %1 WHERE ESTABEL = 1 AND CODIGO = 2")
+                                    .arg(QString::fromLatin1(table)));
+                t.commit();
+            });
+            if (colleague) {
+                EXPECT_EQ(under("FUNCSUBSID"), 0);
+                EXPECT_EQ(under("FUNCSITEMPR"), 0);
+                EXPECT_EQ(under("FUNC"), 0);
+                EXPECT_EQ(s.messages.shown, QStringList{gone});
+                // The edit ended and the register read again: he is no longer listed.
+                EXPECT_FALSE(w.editing());
+                EXPECT_EQ(gridKeys(w), QStringList{QStringLiteral("1/1")});
+                EXPECT_EQ(w.currentCodigo(), 1);
+            } else {
+                EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+                enter(w.controls().grid);
+                c.stored();
+            }
+            w.close();
+            settle();
+            EXPECT_FALSE(w.isVisible());
+            if (colleague) {
+                EXPECT_EQ(under("FUNCSUBSID") + under("FUNCSITEMPR") + under("FUNC"), 0);
+            }
+        }
+    }
 }
 
 TEST_F(RegisterWindow, CreationProposesTheNumberAndSavesTheDefaults)
