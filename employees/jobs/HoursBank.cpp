@@ -1,9 +1,11 @@
 #include "employees/jobs/HoursBank.h"
 
 #include "data/Database.h"
+#include "data/StoredRow.h"
 #include "employees/store/EmployeeRegisterStore.h"
 #include "employees/store/HoursBankStore.h"
 #include "platform/Error.h"
+#include "platform/Format.h"
 
 namespace zz::employees {
 
@@ -44,7 +46,8 @@ void alterHoursMovement(Database &company, const HoursKey &key, double hours)
     Transaction tc(company);
     const QString tipo = storedHoursType(company, key);
     if (tipo.isEmpty())
-        throw Error(QStringLiteral("O movimento já não existe."));
+        throw RowGone(QStringLiteral("O movimento de %1 do funcionário %2").arg(Format::date(key.data)).arg(key.codigo),
+                      QStringLiteral("FUNCBANCOHORAS"));
     updateHoursRow(company, key, hours, signedHours(tipo, hours));
     ActSaldos(company, key.estabel, key.codigo);
     tc.commit();

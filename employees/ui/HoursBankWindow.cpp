@@ -4,6 +4,7 @@
 #include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/Session.h"
+#include "data/StoredRow.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
 #include "data/ui/DatasetModel.h"
@@ -568,6 +569,10 @@ bool HoursBankWindow::leaveHours()
             key = m_altered;
             alterHoursMovement(company(), key, *hours);
         }
+    } catch (const RowGone &e) {
+        // The employee or the movement a colleague removed: the entry ends, and the movements
+        // are read again as they are stored.
+        Messages::error(e.message());
     } catch (const Error &e) {
         // The entry stays as it was, for another try or "&Cancelar".
         Messages::error(e.message());

@@ -370,3 +370,48 @@ TEST_F(HoursWindows, TheThreeCommandsAreRegistered)
     for (const char *c : {"FUNC008", "FUNC009", "FUNC010"})
         EXPECT_TRUE(CommandRegistry::instance().has(QString::fromLatin1(c))) << c;
 }
+
+// Beside a colleague who deletes the employee while a movement is typed, or the movement being
+// altered: nothing is written, the clerk is told what is gone, and the window ends the entry and
+// shows the movements as they are stored.
+TEST_F(HoursWindows, RegisterEndsAnEntryUnderWhatAColleagueDeleted)
+{
+    HoursBankWindow w;
+    open(w);
+    choose(w, 10);
+    enter(w, "C", "05/03/2024", "4");
+    ASSERT_EQ(rows(), 1);
+    const std::unique_ptr<zz::Database> colleague = s.inst.company();
+
+    // The movement being altered.
+    w.movements().first();
+    w.alterMovement();
+    colleague->exec(QStringLiteral("DELETE FROM FUNCBANCOHORAS"));
+    w.controls().hours->setText(QStringLiteral("6"));
+    s.messages.shown.clear();
+    s.messages.answers << true;
+    EXPECT_TRUE(w.leaveHours());
+    ASSERT_EQ(s.messages.shown.size(), 1);
+    EXPECT_TRUE(s.messages.shown.first().contains(QStringLiteral("já não existe")))
+        << s.messages.shown.first().toStdString();
+    EXPECT_EQ(w.state(), HoursBankWindow::State::Browsing);
+    EXPECT_EQ(w.movements().recordCount(), 0);
+    EXPECT_EQ(rows(), 0);
+
+    // The employee, while a new movement is typed.
+    w.insertMovement();
+    w.controls().type->setText(QStringLiteral("C"));
+    ASSERT_TRUE(w.leaveType());
+    w.controls().date->setText(QStringLiteral("06/03/2024"));
+    ASSERT_TRUE(w.leaveDate());
+    colleague->exec(QStringLiteral("DELETE FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 10"));
+    w.controls().hours->setText(QStringLiteral("2"));
+    s.messages.shown.clear();
+    s.messages.answers << true;
+    EXPECT_TRUE(w.leaveHours());
+    EXPECT_EQ(s.messages.shown,
+              QStringList{QStringLiteral("O funcionário 10 (estabelecimento 1) já não existe: foi eliminado ou "
+                                         "renumerado por outro utilizador. Nada foi gravado.")});
+    EXPECT_EQ(w.state(), HoursBankWindow::State::Browsing);
+    EXPECT_EQ(rows(), 0);
+}
