@@ -9,10 +9,10 @@ namespace zz::employees {
 
 QString storedPhotoName(Database &company, int estabel, int codigo)
 {
-    QSqlQuery q =
-        company.query(QStringLiteral("SELECT NOMEFOTO FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {estabel, codigo});
+    const QString sql = QStringLiteral("SELECT NOMEFOTO FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?");
+    QSqlQuery q = company.query(sql, {estabel, codigo});
     if (!q.next())
-        throw Error(QStringLiteral("Funcionário Inexistente"));
+        throw RowGone(employeeNamed(estabel, codigo), sql);
     return q.value(0).toString().trimmed();
 }
 

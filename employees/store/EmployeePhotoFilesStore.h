@@ -10,7 +10,7 @@ class Database;
 
 namespace zz::employees {
 
-// The employee's photo name, trimmed. Throws Error when he is not in FUNC.
+// The employee's photo name, trimmed. Throws RowGone when he is not in FUNC.
 QString storedPhotoName(Database &company, int estabel, int codigo);
 
 // Writes the employee's photo name; an empty name clears it (NULL). Throws RowGone when the

@@ -8,6 +8,7 @@
 #include "data/ReadParGer.h"
 #include "data/Schema.h"
 #include "data/Session.h"
+#include "data/StoredRow.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtEmpresas.h"
 #include "data/UnitDtFiles.h"
@@ -1830,6 +1831,11 @@ void EmployeeRegisterWindow::scanPhoto()
     }
     try {
         storeScannedPhoto(company(), m_photoFolder, session().EmpNroActual, estabel, codigo, outcome.image);
+    } catch (const RowGone &e) {
+        // A colleague removed the employee: the register is read again.
+        Messages::error(e.message());
+        employeeGone();
+        return;
     } catch (const Error &e) {
         Messages::error(e.message());
         return;
@@ -1881,6 +1887,11 @@ void EmployeeRegisterWindow::locatePhoto()
         return;
     try {
         copyPhotoFile(company(), m_photoFolder, session().EmpNroActual, estabel, codigo, picked);
+    } catch (const RowGone &e) {
+        // A colleague removed the employee: the register is read again.
+        Messages::error(e.message());
+        employeeGone();
+        return;
     } catch (const Error &e) {
         Messages::error(e.message());
         return;

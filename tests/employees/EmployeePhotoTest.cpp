@@ -245,3 +245,27 @@ TEST_F(RegisterPhoto, DeleteEmptiesTheNameAndRemovesTheFileButNeverOutsideTheFol
 }
 
 } // namespace
+
+// Beside a colleague who deleted the employee shown: the picked photo is refused in words, no file
+// is left in the folder, and the register is read again without him.
+TEST_F(RegisterPhoto, APhotoOfAnEmployeeAColleagueDeletedIsRefusedAndTheRegisterReadAgain)
+{
+    QTemporaryDir elsewhere;
+    const QString ana = QDir(elsewhere.path()).filePath(QStringLiteral("ana.png"));
+    QImage picture(3, 5, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(ana, "PNG"));
+    zz::employees::EmployeeRegisterWindow w;
+    open(w);
+    ASSERT_EQ(w.func().value(QStringLiteral("CODIGO")).toInt(), 25);
+    s.inst.company()->exec(QStringLiteral("DELETE FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 25"));
+    w.pickPhotoFile = [&](QWidget *) { return ana; };
+    w.locatePhoto();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(s.messages.shown,
+              QStringList{QStringLiteral("O funcionário 25 (estabelecimento 1) já não existe: foi eliminado ou "
+                                         "renumerado por outro utilizador. Nada foi gravado.")});
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(w.func().locate(QStringLiteral("ESTABEL;CODIGO"), QVariantList{1, 25}));
+}
