@@ -46,11 +46,15 @@ bool storedRowHeld(Database &db, const QString &table, const QStringList &keys, 
 void storedRowsHeld(Database &db, const QString &table, const QStringList &columns, const QString &where,
                     const QVariantList &values, const std::function<void(const NativeQuery &)> &row)
 {
+    if (!db.inTransaction())
+        throw Error(QStringLiteral("%1: a linha só se verifica dentro da transacção que grava.").arg(table));
+    // PostgreSQL: the table held from every colleague's change until the commit, one lock in place
+    // of a row lock written into each of thousands of rows; the write transactions of a run are
+    // short. SQLite: the write lock, as for one row.
+    db.exec(db.dialect().isSQLite() ? db.dialect().lockForWrite(table)
+                                    : QStringLiteral("LOCK TABLE %1 IN SHARE MODE").arg(table));
     NativeQuery q(
-        db,
-        holding(db, table,
-                QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), table, where)),
-        values);
+        db, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), table, where), values);
     while (q.next())
         row(q);
 }

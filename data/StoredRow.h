@@ -31,9 +31,11 @@ void holdStoredRow(Database &db, const QString &table, const QStringList &keys, 
 // The same, answering whether it is stored (and then held) rather than throwing.
 bool storedRowHeld(Database &db, const QString &table, const QStringList &keys, const QVariantList &values);
 
-// The same for many rows in one statement, for a run that writes under thousands: holds every row
-// of `table` that `where` (with `values`) finds and hands each to `row`, its `columns` in order, so
-// that the caller tells which of the rows it means to write under are still stored.
+// The same for many rows at once, for a run that writes under thousands: hands each row of `table`
+// that `where` (with `values`) finds to `row`, its `columns` in order, so that the caller tells
+// which of the rows it means to write under are still stored, and holds them until the transaction
+// ends. On PostgreSQL the whole table is held (SHARE: every colleague's change of it waits for the
+// commit), cheaper than a row lock in each of thousands of rows.
 void storedRowsHeld(Database &db, const QString &table, const QStringList &columns, const QString &where,
                     const QVariantList &values, const std::function<void(const NativeQuery &)> &row);
 

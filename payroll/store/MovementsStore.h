@@ -69,7 +69,7 @@ using EmployeeKey = std::pair<int, int>;
 // Run in the write transaction of a run that writes movements for employees it read before that
 // transaction began, ahead of its movement writes: holds those of `employees` still stored until
 // the commit, so that a colleague's delete or renumbering of one waits for the write (PostgreSQL:
-// FOR KEY SHARE on their rows, one statement over the range they span; SQLite: the write lock,
+// the employees' table held in SHARE mode, read over the range they span; SQLite: the write lock,
 // which holds every other writer off), and answers those no longer stored, whose rows the run
 // leaves out and tells the clerk of (kMsgFuncionarioEliminado).
 std::set<EmployeeKey> employeesGone(Database &company, const std::set<EmployeeKey> &employees);
