@@ -6,7 +6,11 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 namespace zz {
+
+class NativeQuery;
 
 // The row that other rows are written under (a shift, an IRS table, an employee, a user, an
 // entry) is no longer stored, or a write meant to change a stored row changed none: a colleague
@@ -26,6 +30,14 @@ void holdStoredRow(Database &db, const QString &table, const QStringList &keys, 
                    const QString &what);
 // The same, answering whether it is stored (and then held) rather than throwing.
 bool storedRowHeld(Database &db, const QString &table, const QStringList &keys, const QVariantList &values);
+
+// The same for many rows at once, for a run that writes under thousands: hands each row of `table`
+// that `where` (with `values`) finds to `row`, its `columns` in order, so that the caller tells
+// which of the rows it means to write under are still stored, and holds them until the transaction
+// ends. On PostgreSQL the whole table is held (SHARE: every colleague's change of it waits for the
+// commit), cheaper than a row lock in each of thousands of rows.
+void storedRowsHeld(Database &db, const QString &table, const QStringList &columns, const QString &where,
+                    const QVariantList &values, const std::function<void(const NativeQuery &)> &row);
 
 // Runs a statement meant to change stored rows (an UPDATE of a row the window shows): one that
 // changes none throws RowGone naming `what`, never passes for done. Returns the rows changed.

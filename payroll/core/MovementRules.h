@@ -152,6 +152,10 @@ inline const QString kMsgNaoPodeEliminar = QStringLiteral("Não Pode Eliminar o 
 // A save of a movement that a colleague deleted while the save waited for it.
 inline const QString kMsgMovimentoEliminadoNoutroPosto =
     QStringLiteral("O movimento foi eliminado noutro posto; não foi gravado nada");
+// A run that writes movements for employees it read at its start finds one deleted (or
+// renumbered) at another workstation meanwhile: his movements are left out, the others written.
+inline const QString kMsgFuncionarioEliminado =
+    QStringLiteral("Funcionário eliminado noutro posto durante o processamento: os seus movimentos não foram gravados");
 // The register by working days of a month the company calendar does not hold: nothing filled.
 inline const QString kMsgSemCalendarioAno =
     QStringLiteral("Não existe o Calendário de %1: os dias úteis não foram preenchidos");

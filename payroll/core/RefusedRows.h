@@ -23,8 +23,12 @@ struct RefusedRow
 // E1 = 3000000000".
 QString outOfLimits(const QString &column, const QString &value);
 
-// One text a row: "Linha 3, Func.Nº 12: why" (the employee left out when not read).
+// One text a row: "Linha 3, Func.Nº 12: why" (the employee left out when not read, the line
+// when the notice is of the employee as a whole).
 QStringList refusedRowTexts(const QList<RefusedRow> &rows);
+
+// `more` (in line order) put among `rows` (in line order): the notices of the whole file in its order.
+void addInLineOrder(QList<RefusedRow> &rows, const QList<RefusedRow> &more);
 
 // Writes the rows to the log under the import's name: the first kLoggedRefusedRows, each on
 // its line, and then how many more there were. A wrong file picked can refuse every one of

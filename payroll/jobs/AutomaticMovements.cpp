@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -54,58 +55,130 @@ void inUnits(Database &company, const std::vector<Item> &items, int batchSize, W
     }
 }
 
-// Without the client's clock an employee's unit is his new movements alone: a batch's rows
-// are made in memory (`rowsOf(i, out)` adds the i-th employee's) and written in bulk in one
-// transaction. What fails while an employee's rows are made leaves him out and ends the run
-// after the ones before him are written; a write the database refuses is made again employee
-// by employee, so that the same ones are kept as unit by unit.
-template <typename RowsOf>
-void writeInBulk(Database &company, std::size_t count, int batchSize, RowsOf rowsOf)
+// What an employee's unit added to the report, taken off again when he is left out.
+struct Tally
 {
-    const std::size_t batch = static_cast<std::size_t>(std::max(1, batchSize));
-    // One buffer for every batch: growing a new one each time moves the rows and faults in
-    // fresh pages again and again.
-    std::vector<MovementRow> rows;
-    for (std::size_t start = 0; start < count; start += batch) {
-        const std::size_t end = std::min(count, start + batch);
-        rows.clear();
-        std::vector<std::size_t> starts; // each employee's first row
-        std::exception_ptr failure;
-        for (std::size_t i = start; i < end; ++i) {
-            starts.push_back(rows.size());
-            try {
-                rowsOf(i, rows);
-            } catch (...) {
-                rows.resize(starts.back());
-                starts.pop_back();
-                failure = std::current_exception();
-                break;
-            }
-        }
-        bool refused = false;
-        {
-            zz::Transaction tx(company);
-            try {
-                insertMovements(company, rows);
-                tx.commit();
-            } catch (const DbError &) {
-                refused = true;
-            }
-        }
-        if (refused) {
-            std::vector<std::size_t> employees(starts.size());
-            for (std::size_t k = 0; k < employees.size(); ++k)
-                employees[k] = k;
-            MovementInserter inserter(company);
-            inUnits(company, employees, static_cast<int>(employees.size()), [&](std::size_t k) {
-                const std::size_t to = k + 1 < starts.size() ? starts[k + 1] : rows.size();
-                for (std::size_t at = starts[k]; at < to; ++at)
-                    inserter.insert(rows[at]);
-            });
-        }
-        if (failure)
-            std::rethrow_exception(failure);
+    int written = 0;
+    int employees = 0;
+    int clockEmployees = 0;
+    int clockChanged = 0;
+
+    static Tally of(const AutoReport &r) { return {r.written, r.employees, r.clockEmployees, r.clockChanged}; }
+    Tally operator-(const Tally &o) const
+    {
+        return {written - o.written, employees - o.employees, clockEmployees - o.clockEmployees,
+                clockChanged - o.clockChanged};
     }
+};
+
+// A batch of employees' units made in memory, to be written in one transaction: each one's new
+// movements (from his start to the next one's) and, with the client's clock, what else the clock
+// writes for him.
+struct Batch
+{
+    std::vector<MovementRow> rows; // one buffer for every batch: growing a new one each time moves
+                                   // the rows and faults in fresh pages again and again
+    std::vector<std::size_t> starts;
+    std::vector<AutoKey> who;
+    std::vector<ClockWrites> writes; // with the clock only
+    std::vector<Tally> tallies;
+
+    void clear()
+    {
+        rows.clear();
+        starts.clear();
+        who.clear();
+        writes.clear();
+        tallies.clear();
+    }
+    std::size_t size() const { return who.size(); }
+    std::size_t endOf(std::size_t k) const { return k + 1 < starts.size() ? starts[k + 1] : rows.size(); }
+    // The unit being made failed: it goes, the ones before stay.
+    void dropLast()
+    {
+        rows.resize(starts.back());
+        starts.pop_back();
+        who.pop_back();
+        if (!writes.empty())
+            writes.pop_back();
+        tallies.pop_back();
+    }
+};
+
+// First in a batch's write transaction: the batch's employees are held until the commit, and those a
+// colleague deleted (or renumbered) since the run read them leave the batch, told in the report.
+void leaveOutGone(Database &company, Batch &b, AutoReport &report)
+{
+    const std::set<AutoKey> gone = employeesGone(company, std::set<AutoKey>(b.who.begin(), b.who.end()));
+    if (gone.empty())
+        return;
+    std::size_t kept = 0;
+    std::size_t to = 0;
+    for (std::size_t k = 0; k < b.size(); ++k) {
+        const std::size_t from = b.starts[k];
+        const std::size_t end = b.endOf(k);
+        if (gone.count(b.who[k])) {
+            const Tally &t = b.tallies[k];
+            report.written -= t.written;
+            report.employees -= t.employees;
+            report.clockEmployees -= t.clockEmployees;
+            report.clockChanged -= t.clockChanged;
+            report.passedOver.push_back({b.who[k].first, b.who[k].second, kMsgFuncionarioEliminado});
+            continue;
+        }
+        b.starts[kept] = to;
+        for (std::size_t at = from; at < end; ++at)
+            b.rows[to++] = std::move(b.rows[at]);
+        b.who[kept] = b.who[k];
+        if (!b.writes.empty())
+            b.writes[kept] = std::move(b.writes[k]);
+        b.tallies[kept] = b.tallies[k];
+        ++kept;
+    }
+    b.rows.resize(to);
+    b.starts.resize(kept);
+    b.who.resize(kept);
+    if (!b.writes.empty())
+        b.writes.resize(kept);
+    b.tallies.resize(kept);
+}
+
+// The batch written in bulk in one transaction. A write the database refuses is made again
+// employee by employee, each in a savepoint, so that the same ones are kept as unit by unit.
+void writeBatch(Database &company, Batch &b, ClientClockRun *clock, AutoReport &report)
+{
+    bool refused = false;
+    {
+        zz::Transaction tx(company);
+        try {
+            leaveOutGone(company, b, report);
+            if (clock)
+                clock->write(b.writes);
+            insertMovements(company, b.rows);
+            tx.commit();
+        } catch (const DbError &) {
+            refused = true;
+        }
+    }
+    if (!refused)
+        return;
+    std::vector<std::size_t> each(b.size());
+    for (std::size_t k = 0; k < each.size(); ++k)
+        each[k] = k;
+    MovementInserter inserter(company);
+    inUnits(
+        company, each, static_cast<int>(each.size()),
+        [&](std::size_t k) {
+            // Employees deleted meanwhile left the batch, the rest kept their order: its
+            // units are the first ones.
+            if (k >= b.size())
+                return;
+            if (clock)
+                clock->write({b.writes[k]});
+            for (std::size_t at = b.starts[k]; at < b.endOf(k); ++at)
+                inserter.insert(b.rows[at]);
+        },
+        [&] { leaveOutGone(company, b, report); });
 }
 
 QString employeeNumber(int codigo) { return QString::number(codigo); }
@@ -316,41 +389,34 @@ AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
     for (const auto &[k, u] : byKey)
         units.push_back(u);
 
-    if (!clock) {
-        writeInBulk(company, units.size(), r.batchSize, [&](std::size_t i, std::vector<MovementRow> &out) {
-            const Unit &u = units[i];
-            fixedRows(*u.worker, out);
-            if (r.afterEmployee)
-                r.afterEmployee(u.key.first, u.key.second);
-        });
-        return report;
-    }
-
-    // With the clock an employee's unit is his new movements and what the steps write for
-    // him, everything read before: a batch's are made in memory and written in bulk in one
-    // transaction, failures handled as writeInBulk does.
+    // An employee's unit is his new movements and, with the clock, what its steps write for him,
+    // everything read before: a batch's are made in memory and written in bulk in one transaction.
+    // What fails while an employee's unit is made leaves him out and ends the run after the ones
+    // before him are written.
     const std::size_t batch = static_cast<std::size_t>(std::max(1, r.batchSize));
-    std::vector<MovementRow> rows; // one buffer for every batch, as in writeInBulk
+    Batch b;
     for (std::size_t start = 0; start < units.size(); start += batch) {
         const std::size_t end = std::min(units.size(), start + batch);
-        rows.clear();
-        std::vector<std::size_t> starts; // each employee's first row
-        std::vector<ClockWrites> writes; // and what else the clock writes for him
+        b.clear();
         std::exception_ptr failure;
         for (std::size_t i = start; i < end; ++i) {
             const Unit &u = units[i];
-            starts.push_back(rows.size());
-            writes.emplace_back();
+            const Tally before = Tally::of(report);
+            b.starts.push_back(b.rows.size());
+            b.who.push_back(u.key);
+            b.tallies.emplace_back();
+            if (clock)
+                b.writes.emplace_back();
             try {
                 if (u.worker)
-                    fixedRows(*u.worker, rows);
+                    fixedRows(*u.worker, b.rows);
                 if (u.clock && clock->locked(u.key.second)) {
                     if (!u.worker)
                         report.passedOver.push_back({1, u.key.second, QStringLiteral("Movimentos já processados")});
                 } else if (u.clock) {
                     step(QStringLiteral("Leitura Transacções Relógio ..."));
                     const ClientResult c =
-                        clock->adjust(u.key.second, u.worker != nullptr, rows, starts.back(), writes.back());
+                        clock->adjust(u.key.second, u.worker != nullptr, b.rows, b.starts.back(), b.writes.back());
                     report.messages << c.messages;
                     report.written += c.inserted;
                     report.clockChanged += c.updated + c.deleted;
@@ -359,36 +425,13 @@ AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
                 if (r.afterEmployee)
                     r.afterEmployee(u.key.first, u.key.second);
             } catch (...) {
-                rows.resize(starts.back());
-                starts.pop_back();
-                writes.pop_back();
+                b.dropLast();
                 failure = std::current_exception();
                 break;
             }
+            b.tallies.back() = Tally::of(report) - before;
         }
-        bool refused = false;
-        {
-            zz::Transaction tx(company);
-            try {
-                clock->write(writes);
-                insertMovements(company, rows);
-                tx.commit();
-            } catch (const DbError &) {
-                refused = true;
-            }
-        }
-        if (refused) {
-            std::vector<std::size_t> each(starts.size());
-            for (std::size_t k = 0; k < each.size(); ++k)
-                each[k] = k;
-            inUnits(company, each, static_cast<int>(each.size()), [&](std::size_t k) {
-                const auto first = rows.begin() + static_cast<std::ptrdiff_t>(starts[k]);
-                const auto last =
-                    k + 1 < starts.size() ? rows.begin() + static_cast<std::ptrdiff_t>(starts[k + 1]) : rows.end();
-                clock->write({writes[k]});
-                insertMovements(company, std::vector<MovementRow>(first, last));
-            });
-        }
+        writeBatch(company, b, clock.get(), report);
         if (failure)
             std::rethrow_exception(failure);
     }

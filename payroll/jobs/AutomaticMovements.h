@@ -51,7 +51,8 @@ private:
 // failed check or test stops the run with its message in the report, nothing written. A
 // statement the database refuses throws DbError after the employees done before it. Another
 // workstation's run: zz::Error kOperationElsewhere; an import writing the movements:
-// kMsgMovimentosNoutroPosto; both before anything is read.
+// kMsgMovimentosNoutroPosto; both before anything is read. An employee deleted at another
+// workstation since the run read him gets nothing and is passed over (kMsgFuncionarioEliminado).
 AutoReport runAutomaticMovements(Database &company, const AutoRequest &request);
 
 // Anular: for each employee of the ranges, his receipt of the date and its lines are

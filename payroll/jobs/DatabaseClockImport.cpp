@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <set>
 
 namespace zz::payroll {
 
@@ -59,8 +60,14 @@ DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, 
     QSet<QPair<int, int>> existing;
     for (const MovementRow &m : dateMovements(company, request.date, 1))
         existing.insert({m.key.codigo, m.key.trsnro});
+    std::set<EmployeeKey> workEmployees;
+    for (const auto &[key, w] : work)
+        workEmployees.insert({1, key.first});
     zz::Transaction tx(company);
     lockMovementRows(company);
+    // The employees held until the commit: one a colleague deleted since he was read gets no
+    // movement, and the clerk is told.
+    const std::set<EmployeeKey> gone = employeesGone(company, workEmployees);
     result.workRows = rewriteClockWorkRows(company, request.company, request.codigoFrom, request.codigoTo, work);
     std::vector<MovementRow> movements;
     int done = 0;
@@ -75,6 +82,8 @@ DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, 
             if (percent != lastPercent)
                 request.progress(2, lastPercent = percent);
         }
+        if (gone.count({1, key.first}))
+            continue;
         if (existing.contains({key.first, key.second})) {
             ++result.leftExisting;
             continue;
@@ -91,6 +100,8 @@ DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, 
     // The movements written by the engine's bulk path, not a round trip a row.
     insertMovements(company, movements);
     tx.commit();
+    for (const EmployeeKey &k : gone)
+        result.refused << ClockNotice{0, k.second, kMsgFuncionarioEliminado};
     logRefusedRows(QStringLiteral("Importação do Relógio de Ponto (base de dados)"), result.refused);
     return result;
 }

@@ -20,7 +20,9 @@ namespace zz::payroll {
 // The whole import from an open source. Throws zz::Error for a processing date outside
 // the open month, a failed read, a source beyond the limits or the movements held at another
 // workstation past a few seconds (kMsgMovimentosNoutroPosto on PostgreSQL); DbError when the
-// payroll database refuses a statement; in each case with nothing written.
+// payroll database refuses a statement; in each case with nothing written. An employee deleted at
+// another workstation since the import read him gets no movement and is listed among the refused
+// (kMsgFuncionarioEliminado).
 DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, const DatabaseClockRequest &request);
 
 } // namespace zz::payroll

@@ -75,13 +75,23 @@ ImportResult importMovements(Database &company, const spreadsheet::Sheet &sheet,
         }
         taken.push_back({r, *t->second, *e});
     }
-    logRefusedRows(QStringLiteral("Importação de Movimentos de Excel"), result.refused);
+    std::set<EmployeeKey> employees;
+    for (const Taken &t : taken)
+        employees.insert({t.row.estabel, t.row.codigo});
 
     zz::Transaction tx(company);
     lockMovementRows(company);
+    // The employees held until the commit: a row of one a colleague deleted since it was read is
+    // refused as the others are.
+    const std::set<EmployeeKey> gone = employeesGone(company, employees);
     WorkRowsWriter work(company, request.user);
+    QList<ImportRefusal> ofGone;
     for (const Taken &t : taken) {
         const ImportRow &r = t.row;
+        if (gone.count({r.estabel, r.codigo})) {
+            ofGone << ImportRefusal{r.row, r.codigo, kMsgFuncionarioEliminado};
+            continue;
+        }
         work.add(r);
         const MovementKey key{request.date, r.estabel, r.codigo, r.trsnro};
         if (readMovement(company, key)) {
@@ -99,6 +109,8 @@ ImportResult importMovements(Database &company, const spreadsheet::Sheet &sheet,
         ++result.created;
     }
     tx.commit();
+    addInLineOrder(result.refused, ofGone);
+    logRefusedRows(QStringLiteral("Importação de Movimentos de Excel"), result.refused);
     return result;
 }
 

@@ -21,7 +21,8 @@ namespace zz::payroll {
 // zz::Error with "Data de Processamento Inválida !!!" before anything is read; a statement
 // the database refuses throws DbError and leaves nothing written, as do the movements held at
 // another workstation past a few seconds (zz::Error kMsgMovimentosNoutroPosto on PostgreSQL).
-// The refused rows go to the log.
+// The rows of an employee deleted at another workstation since the import read him are refused
+// as the others (kMsgFuncionarioEliminado). The refused rows go to the log.
 ImportResult importMovements(Database &company, const spreadsheet::Sheet &sheet, const ImportRequest &request);
 
 } // namespace zz::payroll

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace zz::payroll {
@@ -34,9 +35,11 @@ struct TakenLine
 };
 
 // The taken lines added to the date's movements as they stand, inside the caller's locked
-// transaction; the lines a movement refuses join result.refused.
+// transaction; the lines a movement refuses, and those of the employees `gone` since they were
+// read, join result.refused.
 void addLines(Database &company, const TextClockRequest &request, const std::vector<TakenLine> &taken,
-              const QHash<int, TransInfo> &trans, const QHash<int, QString> &employees, TextClockResult &result);
+              const QHash<int, TransInfo> &trans, const QHash<int, QString> &employees,
+              const std::set<EmployeeKey> &gone, TextClockResult &result);
 
 } // namespace
 
@@ -101,6 +104,10 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
         taken.push_back({lineNo, l.codigo, l.trsnro, l.horas, t->subAlim == QLatin1String("S"), absence});
     }
 
+    std::set<EmployeeKey> lineEmployees;
+    for (const TakenLine &l : taken)
+        lineEmployees.insert({1, l.codigo});
+
     // The clerk is asked about an earlier import of the file before anything is locked (he may
     // take his time over it), and it is looked for again under the lock: an import recorded
     // meanwhile (a colleague with the same file) is asked about in its turn, with nothing
@@ -124,10 +131,13 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
         // deleted or processed while it was open is seen, and nothing changes them until the
         // commit.
         lockMovements(company);
+        // The lines' employees held until the commit: one a colleague deleted since the file was
+        // read gets nothing, and the clerk is told.
+        const std::set<EmployeeKey> gone = employeesGone(company, lineEmployees);
         previous = previousImport(company, request.date, sha);
         if (previous != agreed)
             continue;
-        addLines(company, request, taken, trans, employees, result);
+        addLines(company, request, taken, trans, employees, gone, result);
         recordImport(company, request.date, sha, request.user);
         tx.commit();
         break;
@@ -139,7 +149,8 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
 namespace {
 
 void addLines(Database &company, const TextClockRequest &request, const std::vector<TakenLine> &taken,
-              const QHash<int, TransInfo> &trans, const QHash<int, QString> &employees, TextClockResult &result)
+              const QHash<int, TransInfo> &trans, const QHash<int, QString> &employees,
+              const std::set<EmployeeKey> &gone, TextClockResult &result)
 {
     QHash<QPair<int, int>, MovementRow> existing;
     for (const MovementRow &m : dateMovements(company, request.date, 1))
@@ -148,6 +159,10 @@ void addLines(Database &company, const TextClockRequest &request, const std::vec
     std::map<std::pair<int, int>, ClockSum> sums; // by employee and transaction
     QList<ClockNotice> refusedByMovement;
     for (const TakenLine &l : taken) {
+        if (gone.count({1, l.codigo})) {
+            refusedByMovement << ClockNotice{l.line, l.codigo, kMsgFuncionarioEliminado};
+            continue;
+        }
         const auto m = existing.constFind({l.codigo, l.trsnro});
         if (m != existing.constEnd() && (m->processed() || m->recnro != 0)) {
             refusedByMovement << ClockNotice{l.line, l.codigo, kMsgNaoPodeAlterar};
@@ -167,15 +182,7 @@ void addLines(Database &company, const TextClockRequest &request, const std::vec
             sum = sums.emplace_hint(sum, key, ClockSum());
         sum->second.add(l.horas, l.mealAllowance, l.absence);
     }
-    if (!refusedByMovement.isEmpty()) {
-        // Both lists are in file order: the notices of the whole file in its order.
-        QList<ClockNotice> merged;
-        merged.reserve(result.refused.size() + refusedByMovement.size());
-        std::merge(result.refused.cbegin(), result.refused.cend(), refusedByMovement.cbegin(), refusedByMovement.cend(),
-                   std::back_inserter(merged),
-                   [](const ClockNotice &a, const ClockNotice &b) { return a.line < b.line; });
-        result.refused = std::move(merged);
-    }
+    addInLineOrder(result.refused, refusedByMovement);
 
     std::vector<MovementRow> fresh;
     {

@@ -21,7 +21,8 @@ namespace zz::payroll {
 // open month of the working year (all before anything is written), a movement to add to that is
 // gone, or the movements being written at another workstation (kMsgMovimentosNoutroPosto: the
 // automatic movements running, or a colleague's lock held past a few seconds); DbError when the
-// database refuses a statement; nothing is written then.
+// database refuses a statement; nothing is written then. The lines of an employee deleted at
+// another workstation since the import read him are refused (kMsgFuncionarioEliminado).
 TextClockResult importTextClock(Database &company, const TextClockRequest &request);
 
 } // namespace zz::payroll

@@ -297,6 +297,27 @@ void insertMovements(Database &company, const std::vector<MovementRow> &rows)
         inserter.insert(m);
 }
 
+std::set<EmployeeKey> employeesGone(Database &company, const std::set<EmployeeKey> &employees)
+{
+    if (employees.empty())
+        return {};
+    int codigoFrom = employees.begin()->second;
+    int codigoTo = codigoFrom;
+    for (const EmployeeKey &k : employees) {
+        codigoFrom = std::min(codigoFrom, k.second);
+        codigoTo = std::max(codigoTo, k.second);
+    }
+    // One statement over the range the employees span, not one a row: a run writes for thousands.
+    std::set<EmployeeKey> gone = employees;
+    storedRowsHeld(company, QStringLiteral("FUNC"), {QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")},
+                   QStringLiteral("ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ?"),
+                   {employees.begin()->first, employees.rbegin()->first, codigoFrom, codigoTo},
+                   [&gone](const NativeQuery &q) {
+                       gone.erase({q.intValue(0), q.intValue(1)});
+                   });
+    return gone;
+}
+
 MovementInserter::MovementInserter(Database &company) : m_company(company) {}
 
 MovementInserter::~MovementInserter() = default;

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,17 @@ void insertMovement(Database &company, const MovementRow &m);
 // prepared on SQLite's handle, one COPY on PostgreSQL. Nothing else may run on the
 // connection meanwhile.
 void insertMovements(Database &company, const std::vector<MovementRow> &rows);
+
+// An employee: establishment and number.
+using EmployeeKey = std::pair<int, int>;
+
+// Run in the write transaction of a run that writes movements for employees it read before that
+// transaction began, ahead of its movement writes: holds those of `employees` still stored until
+// the commit, so that a colleague's delete or renumbering of one waits for the write (PostgreSQL:
+// the employees' table held in SHARE mode, read over the range they span; SQLite: the write lock,
+// which holds every other writer off), and answers those no longer stored, whose rows the run
+// leaves out and tells the clerk of (kMsgFuncionarioEliminado).
+std::set<EmployeeKey> employeesGone(Database &company, const std::set<EmployeeKey> &employees);
 
 // The same insert prepared once, for runs that write many movements.
 class MovementInserter

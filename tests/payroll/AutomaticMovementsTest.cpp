@@ -3,6 +3,7 @@
 #include "data/OperationLock.h"
 #include "platform/Error.h"
 #include "tests/payroll/MovementsFixture.h"
+#include "tests/support/ColleagueWrite.h"
 
 #include <QSqlQuery>
 
@@ -414,6 +415,53 @@ TEST_F(AutomaticMovementsTest, RefusedWriteKeepsTheEmployeesBeforeTheFailingOne)
     EXPECT_EQ(written(50), (std::set<int>{70}));
     EXPECT_TRUE(written(51).empty());
     EXPECT_EQ(movements(), 49 * 2 + 1);
+}
+
+TEST_F(AutomaticMovementsTest, AnEmployeeAColleagueDeletesMidRunGetsNothingAndTheClerkIsTold)
+{
+    struct Case
+    {
+        const char *name;
+        bool colleague;
+        int batchSize;
+    };
+    const Case cases[] = {{"no colleague", false, 500},
+                          {"deleted after the run read him", true, 500},
+                          {"deleted, a batch of his own", true, 1}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        db.exec(QStringLiteral("DELETE FROM RECMOVIM"));
+        for (int codigo : {1, 2, 3})
+            if (!c.count(QStringLiteral("SELECT COUNT(*) FROM FUNC WHERE CODIGO = %1").arg(codigo))) {
+                db.exec(QStringLiteral("DELETE FROM FUNCSITEMPR WHERE CODIGO = ?"), {codigo});
+                employee(codigo);
+                fixed(codigo, 2, 1000);
+                fixed(codigo, 70, 0);
+            }
+        // The run has read the employees and their fixed items; the date's movements come last.
+        std::optional<ColleagueWrite> colleague;
+        if (k.colleague)
+            colleague.emplace(c.inst, QStringLiteral("SUBALIM, PROCESSADO, RECNRO FROM RECMOVIM"),
+                              [](Database &other) { deleteEmployee(other, 1, 2); });
+        AutoRequest r = request();
+        r.batchSize = k.batchSize;
+        const AutoReport report = runAutomaticMovements(db, r);
+        EXPECT_EQ(written(1), (std::set<int>{2, 70}));
+        EXPECT_EQ(written(3), (std::set<int>{2, 70}));
+        const QString summary = autoReportSummary(report, AutoRun::Process);
+        if (!k.colleague) {
+            EXPECT_EQ(written(2), (std::set<int>{2, 70}));
+            EXPECT_EQ(report.written, 6);
+            EXPECT_TRUE(report.passedOver.isEmpty()) << summary.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(colleague->done());
+        EXPECT_TRUE(written(2).empty());
+        EXPECT_EQ(movements(), 4);
+        EXPECT_EQ(report.written, 4);
+        EXPECT_EQ(report.employees, 2);
+        EXPECT_TRUE(summary.contains(QStringLiteral("1/2 (") + kMsgFuncionarioEliminado)) << summary.toStdString();
+    }
 }
 
 } // namespace

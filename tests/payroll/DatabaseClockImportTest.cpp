@@ -7,12 +7,14 @@
 #include "platform/Error.h"
 #include "tests/payroll/ClockFixture.h"
 #include "tests/payroll/ClockSourceFixture.h"
+#include "tests/support/ColleagueWrite.h"
 #include "tests/support/TestEnv.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
 
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -293,6 +295,36 @@ TEST_F(DatabaseClock, AnEmployeeMissingFromTheHeadOfficeIsListedAndTheOthersImpo
     s.db().exec(QStringLiteral("DELETE FROM RECMOVIM"));
     EXPECT_EQ(run(2, 8).sourceRows, 0);
     EXPECT_EQ(count("RECMOVIM"), 0);
+}
+
+TEST_F(DatabaseClock, AnEmployeeAColleagueDeletesMidImportGetsNoMovementAndIsNamed)
+{
+    src.add(1, day, {60});
+    src.add(2, day, {120});
+    src.add(3, day, {180});
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted after the import read him" : "no colleague");
+        s.db().exec(QStringLiteral("DELETE FROM RECMOVIM"));
+        // The employees and the source are read, then the date's movements.
+        std::optional<zz::test::ColleagueWrite> colleague;
+        if (deleted)
+            colleague.emplace(s.inst, QStringLiteral("FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL = ? ORDER BY"),
+                              [](zz::Database &other) { zz::test::deleteEmployee(other, 1, 2); });
+        const DatabaseClockResult r = run();
+        EXPECT_EQ(movement(1, 30), (QVariantList{1.0, 150.0}));
+        EXPECT_EQ(movement(3, 30), (QVariantList{3.0, 150.0}));
+        if (!deleted) {
+            EXPECT_EQ(movement(2, 30), (QVariantList{2.0, 150.0}));
+            EXPECT_EQ(r.created, 3);
+            EXPECT_TRUE(r.refused.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(colleague->done());
+        EXPECT_TRUE(movement(2, 30).isEmpty());
+        EXPECT_EQ(count("RECMOVIM"), 2);
+        EXPECT_EQ(r.created, 2);
+        EXPECT_EQ(refusedRowTexts(r.refused), QStringList{QStringLiteral("Func.Nº 2: ") + kMsgFuncionarioEliminado});
+    }
 }
 
 TEST_F(DatabaseClock, AnUnreachableDataSourceWritesNothing)

@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/spreadsheet/SheetReader.h"
 #include "tests/payroll/MovementsFixture.h"
+#include "tests/support/ColleagueWrite.h"
 
 #include <QSqlQuery>
 
@@ -212,4 +213,36 @@ TEST_F(MovementImportTest, AFailureOnTheTenthInsertLeavesNothing)
     EXPECT_EQ(movements(), 0);
     // The work rows of the last import are still those.
     EXPECT_EQ(workRows(db, QStringLiteral("DEMO")).size(), 1);
+}
+
+TEST_F(MovementImportTest, ARowOfAnEmployeeAColleagueDeletesMidImportIsRefusedNamingHim)
+{
+    addEmployee(1, 3, 1000);
+    row({"1", "2", "31", "", "3"});
+    row({"1", "1", "31", "", "2"});
+    row({"1", "3", "31", "", "4"});
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted after the import read him" : "no colleague");
+        db.exec(QStringLiteral("DELETE FROM RECMOVIM"));
+        // The first row's employee is read, then its transaction: the colleague deletes him there.
+        std::optional<zz::test::ColleagueWrite> colleague;
+        if (deleted)
+            colleague.emplace(c.inst, QStringLiteral("FROM SQSSALSTANDARD.TRANS WHERE CODIGO"),
+                              [](zz::Database &other) { zz::test::deleteEmployee(other, 1, 2); });
+        const ImportResult r = run();
+        EXPECT_TRUE(readMovement(db, key(1, 31)));
+        EXPECT_TRUE(readMovement(db, key(3, 31)));
+        if (!deleted) {
+            EXPECT_TRUE(readMovement(db, key(2, 31)));
+            EXPECT_EQ(r.created, 3);
+            EXPECT_TRUE(r.refused.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(colleague->done());
+        EXPECT_FALSE(readMovement(db, key(2, 31)));
+        EXPECT_EQ(movements(), 2);
+        EXPECT_EQ(r.created, 2);
+        EXPECT_EQ(refusedRowTexts(r.refused),
+                  QStringList{QStringLiteral("Linha 2, Func.Nº 2: ") + kMsgFuncionarioEliminado});
+    }
 }

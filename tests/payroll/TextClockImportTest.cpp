@@ -14,6 +14,7 @@
 #include "platform/Messages.h"
 #include "tests/payroll/ClockFixture.h"
 #include "tests/payroll/PayrollCompany.h"
+#include "tests/support/ColleagueWrite.h"
 #include "tests/support/TestEnv.h"
 
 #include <QElapsedTimer>
@@ -135,6 +136,46 @@ TEST_F(TextClock, LinesOfOneKeyAccumulateHoursMealDaysAndSocialSecurityDays)
     EXPECT_EQ(movement(15, 401), (QVariantList{16.0, 0, 2}));
     EXPECT_EQ(movement(15, 301), (QVariantList{10.0, 0, 0}));
     EXPECT_EQ(movements(), 7);
+}
+
+TEST_F(TextClock, AnEmployeeAColleagueDeletesMidImportGetsNothingAndIsNamed)
+{
+    // Employee 2 has a movement the file adds to, and one it makes.
+    s.db().exec(QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, HORAS, SUBALIM, MAPCXADIAS, "
+                               "PROCESSADO, RECNRO, TIPMOV) VALUES (?, 1, 2, 401, 1, 0, 0, 'N', 0, 'M')"),
+                {date});
+    const QString path = write({line(1, 301, 2, 0), line(2, 301, 3, 0), line(2, 401, 1, 5), line(3, 301, 4, 0)});
+    previousImport(s.db(), date, QStringLiteral("-")); // the record table is there
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted after the import read him" : "no colleague");
+        s.db().exec(QStringLiteral("DELETE FROM RELPONTOFICHEIRO"));
+        s.db().exec(QStringLiteral("DELETE FROM RECMOVIM WHERE TRSNRO = 301"));
+        s.db().exec(QStringLiteral("UPDATE RECMOVIM SET HORAS = 1"));
+        // The file's lines are checked against the employees, then earlier imports looked for.
+        std::optional<zz::test::ColleagueWrite> colleague;
+        if (deleted)
+            colleague.emplace(s.inst, QStringLiteral("FROM RELPONTOFICHEIRO WHERE DATAPROC"),
+                              [](zz::Database &other) { zz::test::deleteEmployee(other, 1, 2); });
+        const TextClockResult r = importTextClock(s.db(), request(path));
+        ASSERT_TRUE(r.written());
+        EXPECT_EQ(movement(1, 301).value(0), 2.0);
+        EXPECT_EQ(movement(3, 301).value(0), 4.0);
+        if (!deleted) {
+            EXPECT_EQ(movement(2, 301).value(0), 3.0);
+            EXPECT_EQ(movement(2, 401).value(0), 2.5);
+            EXPECT_EQ(r.created, 3);
+            EXPECT_TRUE(r.refused.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(colleague->done());
+        EXPECT_TRUE(movement(2, 301).isEmpty());
+        EXPECT_EQ(movement(2, 401).value(0), 1.0); // his movement stored before is not added to
+        EXPECT_EQ(r.created, 2);
+        EXPECT_EQ(r.addedTo, 0);
+        const QString gone = QStringLiteral("Func.Nº 2: ") + kMsgFuncionarioEliminado;
+        EXPECT_EQ(refusedRowTexts(r.refused),
+                  (QStringList{QStringLiteral("Linha 2, ") + gone, QStringLiteral("Linha 3, ") + gone}));
+    }
 }
 
 TEST_F(TextClock, ABlankLineEndsTheFile)

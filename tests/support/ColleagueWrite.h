@@ -45,4 +45,13 @@ inline void renumberReceipt(Database &db, int from, int to)
     db.exec(QStringLiteral("UPDATE RECIBODET SET RECNRO = ? WHERE RECNRO = ?"), {to, from});
 }
 
+// A colleague deletes an employee as the employee register does: his fixed items, his subsidy
+// plan and his record.
+inline void deleteEmployee(Database &db, int estabel, int codigo)
+{
+    for (const char *table : {"FUNCFIXAS", "FUNCSUBSID", "FUNC"})
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE ESTABEL = ? AND CODIGO = ?").arg(QString::fromLatin1(table)),
+                {estabel, codigo});
+}
+
 } // namespace zz::test
