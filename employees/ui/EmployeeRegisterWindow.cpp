@@ -1406,12 +1406,7 @@ void EmployeeRegisterWindow::cancelChanges()
     if (f.updatesPending() && Messages::confirm(kMsgSairSemGravar))
         dropPending();
     setKeyBoxesEnabled(true);
-    if (m_ui.grid->hasFocus())
-        enterGrid();
-    else
-        m_ui.grid->setFocus(Qt::OtherFocusReason);
-    if (!m_ui.grid->hasFocus())
-        enterGrid(); // where the window is not active the focus event never comes
+    returnToGrid();
     showRecord();
 }
 
@@ -1441,6 +1436,16 @@ bool EmployeeRegisterWindow::openEmployee(int *estabel, int *codigo)
     return true;
 }
 
+void EmployeeRegisterWindow::returnToGrid()
+{
+    if (m_ui.grid->hasFocus())
+        enterGrid();
+    else
+        m_ui.grid->setFocus(Qt::OtherFocusReason);
+    if (!m_ui.grid->hasFocus())
+        enterGrid(); // where the window is not active the focus event never comes
+}
+
 void EmployeeRegisterWindow::employeeGone()
 {
     if (!m_ready)
@@ -1453,12 +1458,7 @@ void EmployeeRegisterWindow::employeeGone()
     m_returnEmployee = 0;
     setKeyBoxesEnabled(true);
     // Coming back to the grid reads the register again and stands on a stored employee.
-    if (m_ui.grid->hasFocus())
-        enterGrid();
-    else
-        m_ui.grid->setFocus(Qt::OtherFocusReason);
-    if (!m_ui.grid->hasFocus())
-        enterGrid(); // where the window is not active the focus event never comes
+    returnToGrid();
 }
 
 void EmployeeRegisterWindow::updatePagesEnabled()

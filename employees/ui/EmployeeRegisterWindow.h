@@ -145,6 +145,8 @@ public:
     void reopenGrid();
     void leaveGrid();
     void enterGrid();
+    // The grid takes the focus and its enter step runs, also where the window is not active.
+    void returnToGrid();
     // The search dialog of a coded field (its pop-up "Procurar", key Insert).
     void lookUp(const QString &field);
     // The reference-table form of a coded field (its small button).

@@ -29,7 +29,36 @@ using zz::test::PayrollCompany;
 namespace {
 
 class MovementsTest : public MovementsFixture
-{};
+{
+protected:
+    // The clerk saves a movement of employee 1 (transaction 31) on a thread of his own while the
+    // colleague's `held` write is open; the colleague commits once the save waits for it (at once on
+    // PostgreSQL, after a moment on SQLite). The save's refusal, empty when it stored.
+    QString saveBesideACommit(zz::Database &colleague, zz::Transaction &held, const QVariant &clerkPid)
+    {
+        QString failure;
+        std::thread clerk([&] {
+            try {
+                storeEntry(db, key(1, 31), values(7, 0, 0), kYear);
+            } catch (const zz::Error &e) {
+                failure = e.message();
+            }
+        });
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < (zz::test::usePostgres() ? 5000 : 300)
+               && (!zz::test::usePostgres()
+                   || colleague
+                              .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = ?"),
+                                      {clerkPid})
+                              .toInt()
+                          == 0))
+            QThread::msleep(20);
+        held.commit();
+        clerk.join();
+        return failure;
+    }
+};
 
 } // namespace
 
@@ -403,27 +432,8 @@ TEST_F(MovementsTest, ASaveOfAMovementDeletedMeanwhileSaysItWasDeletedElsewhere)
         zz::test::usePostgres() ? db.scalar(QStringLiteral("SELECT pg_backend_pid()")) : QVariant();
     zz::Transaction deleting(*colleague);
     ASSERT_EQ(colleague->exec(QStringLiteral("DELETE FROM RECMOVIM WHERE CODIGO = 1 AND TRSNRO = 31")), 1);
-    QString failure;
-    std::thread clerk([&] {
-        try {
-            storeEntry(db, key(1, 31), values(7, 0, 0), kYear);
-        } catch (const zz::Error &e) {
-            failure = e.message();
-        }
-    });
     // Commit once the save waits for the deleted row (a moment, on SQLite).
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < (zz::test::usePostgres() ? 5000 : 300)
-           && (!zz::test::usePostgres()
-               || colleague
-                          ->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = ?"),
-                                   {clerkPid})
-                          .toInt()
-                      == 0))
-        QThread::msleep(20);
-    deleting.commit();
-    clerk.join();
+    const QString failure = saveBesideACommit(*colleague, deleting, clerkPid);
     const std::optional<MovementRow> m = readMovement(db, key(1, 31));
     if (zz::test::usePostgres()) {
         EXPECT_EQ(failure, kMsgMovimentoEliminadoNoutroPosto);
@@ -446,27 +456,8 @@ TEST_F(MovementsTest, ANewMovementOfAnEmployeeDeletedMeanwhileIsNotWritten)
         zz::test::usePostgres() ? db.scalar(QStringLiteral("SELECT pg_backend_pid()")) : QVariant();
     zz::Transaction deleting(*colleague);
     ASSERT_EQ(colleague->exec(QStringLiteral("DELETE FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 1")), 1);
-    QString failure;
-    std::thread clerk([&] {
-        try {
-            storeEntry(db, key(1, 31), values(7, 0, 0), kYear);
-        } catch (const zz::Error &e) {
-            failure = e.message();
-        }
-    });
     // Commit once the save waits for the employee (a moment, on SQLite).
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < (zz::test::usePostgres() ? 5000 : 300)
-           && (!zz::test::usePostgres()
-               || colleague
-                          ->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = ?"),
-                                   {clerkPid})
-                          .toInt()
-                      == 0))
-        QThread::msleep(20);
-    deleting.commit();
-    clerk.join();
+    const QString failure = saveBesideACommit(*colleague, deleting, clerkPid);
     EXPECT_EQ(failure, QStringLiteral("Funcionário Inexistente !!!"));
     EXPECT_FALSE(readMovement(db, key(1, 31)));
 }
