@@ -129,6 +129,13 @@ QString SqlDialect::lockForWrite(const QString &table) const
     return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table);
 }
 
+QString SqlDialect::holdAgainstWriters(const QString &table) const
+{
+    if (isSQLite())
+        return lockForWrite(table);
+    return QStringLiteral("LOCK TABLE %1 IN SHARE MODE").arg(table);
+}
+
 QString SqlDialect::quotedIdentifier(const QString &name) const
 {
     // Both engines take the standard double quotes.

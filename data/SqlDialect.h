@@ -64,6 +64,10 @@ public:
     // then cannot be taken twice). PostgreSQL locks the table; SQLite takes the write
     // lock of the table's database, which its busy timeout waits for.
     QString lockForWrite(const QString &table) const;
+    // The same wait for every other writer of the table, but other holders of this lock go on beside
+    // each other (PostgreSQL SHARE; SQLite has only the one write lock): rows read under it stay as
+    // read until the transaction ends.
+    QString holdAgainstWriters(const QString &table) const;
 
     // A name with blanks or other characters outside a plain identifier, as the outside
     // database spells it ("TEMPO JUSTIFICADO"), quoted so that the case is kept.

@@ -13,46 +13,40 @@ RowGone::RowGone(const QString &what, const QString &statement)
 
 namespace {
 
-// `select` (of `table`'s rows) made to hold what it finds until the caller's transaction ends.
-QString holding(Database &db, const QString &table, QString select)
+void requireTransaction(Database &db, const QString &table)
 {
     if (!db.inTransaction())
         throw Error(QStringLiteral("%1: a linha só se verifica dentro da transacção que grava.").arg(table));
-    if (db.dialect().isSQLite()) {
-        // Taking the write lock first: no colleague writes between this read and the commit.
-        db.exec(db.dialect().lockForWrite(table));
-    } else {
-        // Blocks a colleague's DELETE or key change until the commit; a plain change of the row's other
-        // columns goes on.
-        select += QStringLiteral(" FOR KEY SHARE");
-    }
-    return select;
 }
 
 } // namespace
 
 bool storedRowHeld(Database &db, const QString &table, const QStringList &keys, const QVariantList &values)
 {
+    requireTransaction(db, table);
     QStringList where;
     for (const QString &k : keys)
         where << k + QStringLiteral(" = ?");
-    return db
-        .query(holding(db, table,
-                       QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, where.join(QStringLiteral(" AND ")))),
-               values)
-        .next();
+    QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, where.join(QStringLiteral(" AND ")));
+    if (db.dialect().isSQLite()) {
+        // Taking the write lock first: no colleague writes between this read and the commit.
+        db.exec(db.dialect().lockForWrite(table));
+    } else {
+        // Blocks a colleague's DELETE or key change until the commit; a plain change of the row's other
+        // columns goes on.
+        sql += QStringLiteral(" FOR KEY SHARE");
+    }
+    return db.query(sql, values).next();
 }
 
 void storedRowsHeld(Database &db, const QString &table, const QStringList &columns, const QString &where,
                     const QVariantList &values, const std::function<void(const NativeQuery &)> &row)
 {
-    if (!db.inTransaction())
-        throw Error(QStringLiteral("%1: a linha só se verifica dentro da transacção que grava.").arg(table));
+    requireTransaction(db, table);
     // PostgreSQL: the table held from every colleague's change until the commit, one lock in place
     // of a row lock written into each of thousands of rows; the write transactions of a run are
     // short. SQLite: the write lock, as for one row.
-    db.exec(db.dialect().isSQLite() ? db.dialect().lockForWrite(table)
-                                    : QStringLiteral("LOCK TABLE %1 IN SHARE MODE").arg(table));
+    db.exec(db.dialect().holdAgainstWriters(table));
     NativeQuery q(
         db, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), table, where), values);
     while (q.next())

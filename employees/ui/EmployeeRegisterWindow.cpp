@@ -1392,9 +1392,7 @@ void EmployeeRegisterWindow::cancelChanges()
         return;
     // What a page refused is dropped with the rest, before its input loses the focus to the
     // first page: neither that nor the grid's entry tries it again.
-    for (auto &[title, page] : m_pages)
-        if (page)
-            page->dropTyped();
+    dropPagesTyped();
     m_ui.pages->setCurrentIndex(0);
     paintCaption(m_keyCaption, windowColour());
     m_inserting = false;
@@ -1412,7 +1410,7 @@ void EmployeeRegisterWindow::cancelChanges()
 
 void EmployeeRegisterWindow::holdRecordInputs()
 {
-    const bool none = !m_inserting && !m_recordOpen && (!m_grid.isOpen() || m_grid.isEmpty() || m_grid.recNo() < 0);
+    const bool none = !m_inserting && !m_recordOpen && !gridOnEmployee();
     for (QLineEdit *e : std::as_const(m_edits))
         holdReadOnly(e, none, m_recordHeld[e]);
     for (QWidget *w : std::as_const(m_pageControls))
@@ -1429,11 +1427,23 @@ bool EmployeeRegisterWindow::openEmployee(int *estabel, int *codigo)
         *codigo = m_returnEmployee;
         return m_returnEmployee != 0;
     }
-    if (!m_grid.isOpen() || m_grid.isEmpty() || m_grid.recNo() < 0)
+    if (!gridOnEmployee())
         return false;
     *estabel = m_grid.value(QStringLiteral("ESTABEL")).toInt();
     *codigo = m_grid.value(QStringLiteral("CODIGO")).toInt();
     return true;
+}
+
+bool EmployeeRegisterWindow::gridOnEmployee() const
+{
+    return m_grid.isOpen() && !m_grid.isEmpty() && m_grid.recNo() >= 0;
+}
+
+void EmployeeRegisterWindow::dropPagesTyped()
+{
+    for (auto &[title, page] : m_pages)
+        if (page)
+            page->dropTyped();
 }
 
 void EmployeeRegisterWindow::returnToGrid()
@@ -1450,9 +1460,7 @@ void EmployeeRegisterWindow::employeeGone()
 {
     if (!m_ready)
         return;
-    for (auto &[title, page] : m_pages)
-        if (page)
-            page->dropTyped();
+    dropPagesTyped();
     dropPending();
     m_returnEstablishment = 0;
     m_returnEmployee = 0;
@@ -1654,9 +1662,7 @@ bool EmployeeRegisterWindow::saveBeforeClose()
     if (!pagesSaveTyped()) {
         if (!Messages::confirm(kMsgSairSemGravar))
             return false;
-        for (auto &[title, page] : m_pages)
-            if (page)
-                page->dropTyped();
+        dropPagesTyped();
         if (isEditState(f) || f.updatesPending())
             dropPending();
         return true;

@@ -147,6 +147,10 @@ public:
     void enterGrid();
     // The grid takes the focus and its enter step runs, also where the window is not active.
     void returnToGrid();
+    // The grid stands on an employee (not empty, a row current).
+    bool gridOnEmployee() const;
+    // What each page holds typed and refused is dropped.
+    void dropPagesTyped();
     // The search dialog of a coded field (its pop-up "Procurar", key Insert).
     void lookUp(const QString &field);
     // The reference-table form of a coded field (its small button).

@@ -801,6 +801,37 @@ void colleagueDeletes(zz::Database &db, const QString &header, const QString &de
     t.commit();
 }
 
+// One of the two windows that write rows under a header, its user row stored: shift 1 or IRS table 7.
+struct DetailWindow
+{
+    bool shifts;
+
+    const char *name() const { return shifts ? "shifts" : "IRS"; }
+    const RefTableMember &member() const { return shifts ? turnosMember() : irsMember(); }
+    zz::Database &db(TablesSession &s) const { return shifts ? s.payroll() : s.standard(); }
+    // The colleague, on a connection of his own to the same database.
+    std::unique_ptr<zz::Database> colleague(TablesSession &s) const
+    {
+        return shifts ? s.inst.company() : s.inst.standard();
+    }
+    int code() const { return shifts ? 1 : 7; }
+    QString header() const { return shifts ? QStringLiteral("TURNOSMAS") : QStringLiteral("IRSMAS"); }
+    QString detail() const { return shifts ? QStringLiteral("TURNOSDET") : QStringLiteral("IRSDET"); }
+    void store(TablesSession &s) const
+    {
+        if (shifts)
+            storedShift(db(s));
+        else
+            storedTable7(db(s));
+    }
+    // The grid stands on the user row (IRS lists the official tables 1 and 3 before it).
+    void standOnIt(RefTableForm &f) const
+    {
+        if (!shifts)
+            clickRow(f.controls().grid, 2);
+    }
+};
+
 } // namespace
 
 // Only a day or a bracket typed, and the colleague deletes the shift or table before the write (on a
@@ -825,30 +856,24 @@ TEST(DetailWindows, RowsAreWrittenOnlyUnderAHeaderStillStored)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         TablesSession s;
-        zz::Database &db = k.shifts ? s.payroll() : s.standard();
-        if (k.shifts)
-            storedShift(db);
-        else
-            storedTable7(db);
-        const int code = k.shifts ? 1 : 7;
-        const QString header = k.shifts ? QStringLiteral("TURNOSMAS") : QStringLiteral("IRSMAS");
-        const QString detail = k.shifts ? QStringLiteral("TURNOSDET") : QStringLiteral("IRSDET");
+        const DetailWindow w{k.shifts};
+        w.store(s);
+        zz::Database &db = w.db(s);
+        const int code = w.code();
+        const QString detail = w.detail();
         const auto stored = [&] {
             return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CODIGO = ?").arg(detail), {code}).toInt();
         };
-        OpenForm o(k.shifts ? turnosMember() : irsMember());
+        OpenForm o(w.member());
         RefTableForm &f = o.form;
-        if (!k.shifts)
-            clickRow(f.controls().grid, 2);
+        w.standOnIt(f);
         ASSERT_EQ(f.dataset().value(QStringLiteral("CODIGO")).toInt(), code);
         enter(f.controls().grid);
         ASSERT_TRUE(f.controls().designation->hasFocus()) << shown(s).toStdString();
         const QString typed = k.shifts ? QStringLiteral("08:00") : QStringLiteral("1000");
         retype(f.cell(0, 1), typed);
-        if (k.colleague) {
-            std::unique_ptr<zz::Database> other = k.shifts ? s.inst.company() : s.inst.standard();
-            colleagueDeletes(*other, header, detail, code);
-        }
+        if (k.colleague)
+            colleagueDeletes(*w.colleague(s), w.header(), detail, code);
         if (k.byClosing)
             click(f.controls().close);
         else
@@ -869,7 +894,7 @@ TEST(DetailWindows, RowsAreWrittenOnlyUnderAHeaderStillStored)
         EXPECT_TRUE(s.messages.confirmed.isEmpty()) << s.messages.confirmed.join(u'|').toStdString();
         if (k.byClosing) {
             EXPECT_FALSE(f.isVisible());
-            OpenForm again(k.shifts ? turnosMember() : irsMember());
+            OpenForm again(w.member());
             EXPECT_FALSE(listed(again.form).join(u',').contains(QStringLiteral("%1|").arg(code)));
         } else {
             // Browsing what is stored: the next move writes nothing and asks nothing.
@@ -895,29 +920,23 @@ TEST(DetailWindows, ARefusedCloseListsWhatIsStoredWhenOpenedAgain)
     zz::setUpdateErrorPrompt(
         [](zz::Dataset &, const zz::DbError &, zz::UpdateKind) { return zz::UpdateAction::Abort; });
     for (const bool shifts : {true, false}) {
-        SCOPED_TRACE(shifts ? "shifts" : "IRS");
+        const DetailWindow w{shifts};
+        SCOPED_TRACE(w.name());
         TablesSession s;
-        zz::Database &db = shifts ? s.payroll() : s.standard();
-        if (shifts)
-            storedShift(db);
-        else
-            storedTable7(db);
-        const int code = shifts ? 1 : 7;
-        const QString header = shifts ? QStringLiteral("TURNOSMAS") : QStringLiteral("IRSMAS");
+        w.store(s);
         {
-            OpenForm o(shifts ? turnosMember() : irsMember());
-            if (!shifts)
-                clickRow(o.form.controls().grid, 2);
+            OpenForm o(w.member());
+            w.standOnIt(o.form);
             enter(o.form.controls().grid);
             QTest::keyClicks(o.form.controls().designation, QStringLiteral("X"));
-            std::unique_ptr<zz::Database> other = shifts ? s.inst.company() : s.inst.standard();
-            colleagueDeletes(*other, header, shifts ? QStringLiteral("TURNOSDET") : QStringLiteral("IRSDET"), code);
-            other->exec(QStringLiteral("INSERT INTO %1 (CODIGO, DESIGNACAO) VALUES (9, 'Do colega')").arg(header));
+            std::unique_ptr<zz::Database> other = w.colleague(s);
+            colleagueDeletes(*other, w.header(), w.detail(), w.code());
+            other->exec(QStringLiteral("INSERT INTO %1 (CODIGO, DESIGNACAO) VALUES (9, 'Do colega')").arg(w.header()));
             click(o.form.controls().close);
             ASSERT_FALSE(o.form.isVisible());
             EXPECT_EQ(s.messages.confirmed, QStringList{kMsgSairSemGravar});
         }
-        OpenForm o(shifts ? turnosMember() : irsMember());
+        OpenForm o(w.member());
         const QStringList stored =
             shifts ? QStringList{QStringLiteral("9|Do colega")}
                    : QStringList{QStringLiteral("1|Não casado"), QStringLiteral("3|Casado, dois titulares"),
@@ -1036,25 +1055,21 @@ TEST(ShiftsWindow, AfterTheUpdateErrorQuestionTheNextGridMoveAsksAgain)
 TEST(DetailWindows, OpenedAgainItListsWhatAColleagueWroteMeanwhile)
 {
     for (const bool shifts : {true, false}) {
-        SCOPED_TRACE(shifts ? "shifts" : "IRS");
+        const DetailWindow w{shifts};
+        SCOPED_TRACE(w.name());
         TablesSession s;
-        zz::Database &db = shifts ? s.payroll() : s.standard();
-        if (shifts)
-            storedShift(db);
-        else
-            storedTable7(db);
-        const QString header = shifts ? QStringLiteral("TURNOSMAS") : QStringLiteral("IRSMAS");
+        w.store(s);
         QStringList before;
         {
-            OpenForm o(shifts ? turnosMember() : irsMember());
+            OpenForm o(w.member());
             before = listed(o.form);
             click(o.form.controls().close);
             ASSERT_FALSE(o.form.isVisible());
         }
         ASSERT_TRUE(s.modules && (shifts ? zz::DTTABELAS().TURNOSMAS : zz::DTTABELAS().IRSMAS).isOpen());
-        (shifts ? s.inst.company() : s.inst.standard())
-            ->exec(QStringLiteral("INSERT INTO %1 (CODIGO, DESIGNACAO) VALUES (9, 'Do colega')").arg(header));
-        OpenForm o(shifts ? turnosMember() : irsMember());
+        w.colleague(s)->exec(
+            QStringLiteral("INSERT INTO %1 (CODIGO, DESIGNACAO) VALUES (9, 'Do colega')").arg(w.header()));
+        OpenForm o(w.member());
         EXPECT_EQ(listed(o.form), before + QStringList{QStringLiteral("9|Do colega")});
     }
 }
