@@ -940,11 +940,8 @@ void RefTableForm::leaveCode()
             m_detailEditing = false;
         }
         st.inserting = false;
-        if (storedMeanwhile) {
-            ds.close();
-            ds.open();
-            ds.locate(kCodigo, c.code);
-        }
+        if (storedMeanwhile)
+            ds.open(); // the grid's return stands on his row
         focusControl(m_ui.grid);
         return;
     }
@@ -1226,7 +1223,9 @@ bool RefTableForm::FormClose()
                 if (!Messages::confirm(kMsgSairSemGravar))
                     return false;
                 ds.cancelUpdates();
-                ds.open(); // what is stored, not the rows the refused write kept
+                // What is stored, not the rows the refused write kept (closed below otherwise).
+                if (!m_member.writesOnClose)
+                    ds.open();
             }
         } else if (editing) {
             ds.cancel();
