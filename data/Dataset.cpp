@@ -1,6 +1,7 @@
 #include "data/Dataset.h"
 
 #include "data/BulkSql.h"
+#include "data/StoredRow.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 
@@ -1261,6 +1262,13 @@ QString Dataset::recordKeyText(const QVariant *values, const QStringList &column
     return parts.join(QStringLiteral(", "));
 }
 
+QString Dataset::rowName(const Row &row) const
+{
+    const Field &f = fieldByName(m_rowNameField);
+    const QVariant *values = row.old ? row.old.get() : rowValues(row);
+    return m_rowNamePattern.arg(textOf(values[f.dataIndex], f.type));
+}
+
 ApplyResult Dataset::applyUpdates() { return applyUpdates(std::function<void()>()); }
 
 ApplyResult Dataset::applyUpdates(const std::function<void()> &alsoInTransaction)
@@ -1348,6 +1356,8 @@ ApplyResult Dataset::applyUpdates(const std::function<void()> &alsoInTransaction
                           e.statement(), e.nativeCode(), e.failureInfo());
         }
         const int n = stmts[k].numRowsAffected();
+        if (n == 0 && kind != UpdateKind::Insert && !m_rowNamePattern.isEmpty())
+            throw RowGone(rowName(row), stmts[k].lastQuery());
         if (n != 1)
             throw DbError(
                 QStringLiteral("Erro na base de dados %1: a gravação do registo afectou %2 registos em vez de 1 "
@@ -1384,8 +1394,14 @@ ApplyResult Dataset::applyUpdates(const std::function<void()> &alsoInTransaction
             running = items.size();
             if (alsoInTransaction) {
                 // Its writes belong to every row: a row left out leaves them out too.
-                if (skipped > 0)
-                    throw Error(QStringLiteral("%1: um registo não foi gravado; nada foi gravado.").arg(name()));
+                if (skipped > 0) {
+                    if (m_rowNamePattern.isEmpty())
+                        throw Error(QStringLiteral("%1: um registo não foi gravado; nada foi gravado.").arg(name()));
+                    const auto first = std::find(leftOut.begin(), leftOut.end(), true) - leftOut.begin();
+                    const QString what = rowName(*items[static_cast<std::size_t>(first)].row);
+                    throw Error(QStringLiteral("%1 não foi %2; nada foi gravado.")
+                                    .arg(what, agreeingWith(what, QStringLiteral("gravado"))));
+                }
                 alsoInTransaction();
             }
             m_db->commit();

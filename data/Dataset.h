@@ -142,6 +142,13 @@ public:
     QString updateSql(UpdateKind kind) const;
 
     void setUpdateErrorHandler(UpdateErrorHandler handler) { m_errorHandler = std::move(handler); }
+    // Names a row in words, with its article ("O turno %1", `field` CODIGO as read), where a write
+    // finds it gone (RowGone, data/StoredRow.h) or leaves it out; without it the table is named.
+    void setRowName(const QString &pattern, const QString &field)
+    {
+        m_rowNamePattern = pattern;
+        m_rowNameField = field;
+    }
     bool hasUpdateErrorHandler() const { return static_cast<bool>(m_errorHandler); }
 
     // A column whose type the driver cannot tell (a computed date on SQLite).
@@ -296,6 +303,8 @@ private:
                      const std::function<FieldType(int)> &type);
     int requireField(const QString &name) const;
     QVariant *rowValues(const Row &r) const;
+    // The row in words by setRowName, its key as read.
+    QString rowName(const Row &row) const;
     // One field of a row, without making the row's other values.
     QVariant cellValue(const Row &r, int field) const;
     QVariant keptValue(int row, int dataIndex) const;
@@ -325,6 +334,8 @@ private:
     QString m_builtUpdate[3];
     bool m_builtDone = false;
     UpdateErrorHandler m_errorHandler;
+    QString m_rowNamePattern;
+    QString m_rowNameField;
 
     QHash<QString, FieldType> m_typeOverrides;
     QHash<QString, QString> m_labels;

@@ -4,9 +4,18 @@
 
 namespace zz {
 
+QString agreeingWith(const QString &what, const QString &masculine)
+{
+    const bool feminine = what.startsWith(QLatin1String("A ")) || what.startsWith(QLatin1String("As "));
+    if (!feminine || !masculine.endsWith(QLatin1Char('o')))
+        return masculine;
+    return masculine.left(masculine.size() - 1) + QLatin1Char('a');
+}
+
 RowGone::RowGone(const QString &what, const QString &statement)
-    : DbError(QStringLiteral("%1 já não existe: foi eliminado ou renumerado por outro utilizador. Nada foi gravado.")
-                  .arg(what),
+    : DbError(QStringLiteral("%1 já não existe: foi %2 ou %3 por outro utilizador. Nada foi gravado.")
+                  .arg(what, agreeingWith(what, QStringLiteral("eliminado")),
+                       agreeingWith(what, QStringLiteral("renumerado"))),
               statement)
 {
 }

@@ -14,12 +14,17 @@ class NativeQuery;
 
 // The row that other rows are written under (a shift, an IRS table, an employee, a user, an
 // entry) is no longer stored, or a write meant to change a stored row changed none: a colleague
-// deleted or renumbered it meanwhile. Nothing was written; the message names what is gone.
+// deleted or renumbered it meanwhile. Nothing was written; the message names what is gone, `what`
+// with its article ("O turno 1", "A tabela de IRS 7"), the words agreeing with it.
 class RowGone : public DbError
 {
 public:
     RowGone(const QString &what, const QString &statement);
 };
+
+// `masculine` as it agrees with `what`, which starts with its article: "eliminado" for "O turno 1",
+// "eliminada" for "A tabela de IRS 7".
+QString agreeingWith(const QString &what, const QString &masculine);
 
 // Inside the caller's transaction, before the rows under it are written: finds the row of `table`
 // whose `keys` hold `values` as stored and holds it until the transaction ends, so that a
