@@ -74,17 +74,28 @@ std::optional<DisciplinaryEntry> findEntry(Database &company, const Disciplinary
     return entryOf(q);
 }
 
-void saveEntry(Database &company, const DisciplinaryKey &key, const QString &memoHtml)
+void saveEntry(Database &company, const DisciplinaryKey &key, const QString &memoHtml, EntryWrite write)
 {
     Transaction t(company);
     holdEmployee(company, key.estabel, key.codigo);
     QVariantList values{memoHtml.toUtf8()};
     values << keyValues(key);
-    // The stored entry takes the remarks; one a colleague deleted meanwhile is written anew.
-    if (company.exec(QStringLiteral("UPDATE FUNCPDISCIPLINAR SET MEMO = ? WHERE ") + kKeyCondition, values) == 0)
+    if (write == EntryWrite::Stored) {
+        // One a colleague deleted meanwhile is not written anew behind his back.
+        execChanging(company, QStringLiteral("UPDATE FUNCPDISCIPLINAR SET MEMO = ? WHERE ") + kKeyCondition, values,
+                     entryNamed(key));
+    } else {
+        if (company
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM FUNCPDISCIPLINAR WHERE ") + kKeyCondition, keyValues(key))
+                .toInt()
+            > 0)
+            throw EntryStoredMeanwhile(
+                QStringLiteral("%1 já existe: foi gravado por outro utilizador entretanto. Nada foi gravado.")
+                    .arg(entryNamed(key)));
         company.exec(QStringLiteral("INSERT INTO FUNCPDISCIPLINAR (MEMO, ESTABEL, CODIGO, PROCNRO, FASE, DATA) "
                                     "VALUES (?, ?, ?, ?, ?, ?)"),
                      values);
+    }
     t.commit();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "employees/core/DisciplinaryRules.h"
+#include "platform/Error.h"
 
 #include <QList>
 #include <QString>
@@ -20,10 +21,20 @@ namespace zz::employees {
 QList<DisciplinaryEntry> employeeEntries(Database &company, int estabel, int codigo);
 // The entry, when it exists.
 std::optional<DisciplinaryEntry> findEntry(Database &company, const DisciplinaryKey &key);
-// Writes the entry: its remarks replace the old ones, or a new row is added. Never a
+// A new entry whose key a colleague stored meanwhile: nothing was written.
+class EntryStoredMeanwhile : public Error
+{
+public:
+    using Error::Error;
+};
+
+// Whether the clerk began a new entry or opened a stored one.
+enum class EntryWrite { New, Stored };
+// Writes the entry: a stored one's remarks replace the old ones, a new one is added. Never a
 // second row for one key. The transaction holds the employee first: RowGone, with nothing
-// written, when a colleague deleted or renumbered him.
-void saveEntry(Database &company, const DisciplinaryKey &key, const QString &memoHtml);
+// written, when a colleague deleted or renumbered him, or deleted the stored entry; a new entry
+// a colleague stored meanwhile is EntryStoredMeanwhile, his remarks kept.
+void saveEntry(Database &company, const DisciplinaryKey &key, const QString &memoHtml, EntryWrite write);
 
 // The entry's documents in page order.
 QList<DisciplinaryDocument> entryDocuments(Database &company, const DisciplinaryKey &key);

@@ -455,6 +455,7 @@ bool DisciplinaryRecordWindow::leaveDate()
     m_date = *d;
     const std::optional<DisciplinaryEntry> found = findEntry(m_company, currentKey());
     m_editing = true;
+    m_entryStored = found.has_value();
     if (found) {
         m_ui.remarks->setHtml(found->memo);
         m_ui.remove->setEnabled(true);
@@ -490,16 +491,30 @@ bool DisciplinaryRecordWindow::leaveSaveAnswer()
         m_watch->refocus(m_ui.establishment);
         return false;
     }
+    // The entry went or came meanwhile: the list shows what is stored, and the clerk starts again.
+    const auto startAgain = [this](const QString &message) {
+        Messages::error(message);
+        m_editing = false;
+        reopenEntries();
+        resetDefaults();
+        m_watch->refocus(m_ui.process);
+        return false;
+    };
     if (m_editing) {
         try {
-            saveEntry(m_company, currentKey(), m_ui.remarks->toHtml());
+            saveEntry(m_company, currentKey(), m_ui.remarks->toHtml(),
+                      m_entryStored ? EntryWrite::Stored : EntryWrite::New);
         } catch (const RowGone &gone) {
+            if (employeeExists(m_company, m_establishment, m_employee))
+                return startAgain(gone.message());
             // A colleague deleted or renumbered the employee since he was taken: nothing is
             // written under him, and he is no longer the window's.
             Messages::error(gone.message());
             dropEmployee();
             m_watch->refocus(m_ui.establishment);
             return false;
+        } catch (const EntryStoredMeanwhile &e) {
+            return startAgain(e.message());
         } catch (const Error &e) {
             Messages::error(e.message());
             return false;

@@ -132,7 +132,8 @@ private:
     QString m_process;
     int m_phase = 1;
     QDate m_date;
-    bool m_editing = false; // an entry is open (new or existing)
+    bool m_editing = false;     // an entry is open (new or existing)
+    bool m_entryStored = false; // the open entry was found stored, not begun here
     bool m_cancel = false;
     bool m_inProgress = false;
 };

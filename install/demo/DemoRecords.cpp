@@ -37,9 +37,11 @@ void writeRecords(DemoContext &c)
     // A disciplinary process of Duarte's, opened and answered.
     const QDate opened = c.openMonth() > 1 ? first.addMonths(-1) : first;
     employees::saveEntry(db, {1, 4, QStringLiteral("PD-%1/01").arg(c.year()), 1, opened},
-                         QStringLiteral("<p>Faltas injustificadas repetidas; nota de culpa entregue.</p>"));
+                         QStringLiteral("<p>Faltas injustificadas repetidas; nota de culpa entregue.</p>"),
+                         employees::EntryWrite::New);
     employees::saveEntry(db, {1, 4, QStringLiteral("PD-%1/01").arg(c.year()), 2, opened.addDays(10)},
-                         QStringLiteral("<p>Resposta do trabalhador recebida dentro do prazo.</p>"));
+                         QStringLiteral("<p>Resposta do trabalhador recebida dentro do prazo.</p>"),
+                         employees::EntryWrite::New);
 
     // Training actions.
     int sequence = 0;

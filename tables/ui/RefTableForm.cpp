@@ -146,6 +146,8 @@ RefTableForm::RefTableForm(const RefTableMember &member, RefTableReport *report,
     setObjectName(member.windowClass().mid(1)); // SALF022
     setWindowTitle(member.caption);
     buildControls();
+    if (m_member.detail)
+        dataset().setRowName(m_member.detail->headerName, kCodigo); // "O turno 1" where its write is refused
 }
 
 RefTableForm::~RefTableForm()
@@ -999,8 +1001,17 @@ void RefTableForm::cancelChanges()
     dropCreatedRows();
     m_detailEditing = false;
     Dataset &ds = dataset();
-    if (ds.isOpen())
+    if (ds.isOpen()) {
         ds.cancel();
+        if (ds.updatesPending()) {
+            // A change a refused write left cached goes with the edit, never written later; the
+            // grid shows what is stored.
+            ds.cancelUpdates();
+            ds.open();
+            if (!st.currentCode.isNull())
+                ds.locate(kCodigo, st.currentCode);
+        }
+    }
     showDates(); // the row's own dates, not the ones typed
     m_ui.remove->setEnabled(true);
     focusControl(m_ui.grid);

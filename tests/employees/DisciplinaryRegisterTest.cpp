@@ -81,9 +81,9 @@ protected:
 
 TEST_F(Disciplinary, SavingAKeyTwiceKeepsOneRowWithTheLastRemarks)
 {
-    saveEntry(db, key(5, "P", 2), QStringLiteral("<b>primeiro</b>"));
-    saveEntry(db, key(5, "P", 2), QStringLiteral("<i>segundo</i>"));
-    saveEntry(db, key(5, "P", 2, QDate(2024, 3, 8)), QString());
+    saveEntry(db, key(5, "P", 2), QStringLiteral("<b>primeiro</b>"), EntryWrite::New);
+    saveEntry(db, key(5, "P", 2), QStringLiteral("<i>segundo</i>"), EntryWrite::Stored);
+    saveEntry(db, key(5, "P", 2, QDate(2024, 3, 8)), QString(), EntryWrite::New);
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCPDISCIPLINAR")), 2);
     const auto e = findEntry(db, key(5, "P", 2));
     ASSERT_TRUE(e);
@@ -112,7 +112,7 @@ TEST_F(Disciplinary, AttachedDocumentsGetTheirOwnFilesInsideTheFolder)
 {
     // Two entries of one process and phase on two dates, and processes that look like paths.
     for (const DisciplinaryKey &k : {key(5, "../x", 1), key(5, "../x", 1, QDate(2024, 4, 1)), key(5, "a\\b", 1)})
-        saveEntry(db, k, QString());
+        saveEntry(db, k, QString(), EntryWrite::New);
     const DisciplinaryDocument a = attachDocument(db, folder, key(5, "../x", 1), source(QStringLiteral("a.pdf"), "A"));
     EXPECT_EQ(a.pagina, 1);
     EXPECT_EQ(a.path, QStringLiteral("Proc_1_1_1_5_20240307.pdf"));
@@ -147,8 +147,8 @@ TEST_F(Disciplinary, AFailedCopyLeavesNeitherFileNorRow)
 
 TEST_F(Disciplinary, DeletingAnEntryTakesItsDocumentsOnly)
 {
-    saveEntry(db, key(5, "P", 1), QStringLiteral("um"));
-    saveEntry(db, key(5, "P", 2), QStringLiteral("dois"));
+    saveEntry(db, key(5, "P", 1), QStringLiteral("um"), EntryWrite::New);
+    saveEntry(db, key(5, "P", 2), QStringLiteral("dois"), EntryWrite::New);
     attachDocument(db, folder, key(5, "P", 1), source(QStringLiteral("a.pdf")));
     attachDocument(db, folder, key(5, "P", 1), source(QStringLiteral("b.pdf")));
     const DisciplinaryDocument other = attachDocument(db, folder, key(5, "P", 2), source(QStringLiteral("c.pdf")));
@@ -161,7 +161,7 @@ TEST_F(Disciplinary, DeletingAnEntryTakesItsDocumentsOnly)
 
 TEST_F(Disciplinary, DeletingADocumentWhoseFileIsGoneOrOutsideStillTakesTheRow)
 {
-    saveEntry(db, key(5, "P", 1), QString());
+    saveEntry(db, key(5, "P", 1), QString(), EntryWrite::New);
     const DisciplinaryDocument a = attachDocument(db, folder, key(5, "P", 1), source(QStringLiteral("a.pdf")));
     QFile::remove(QDir(folder).filePath(a.path));
     EXPECT_EQ(deleteDocument(db, folder, key(5, "P", 1), 1),
@@ -425,6 +425,89 @@ TEST_F(DisciplinaryWindow, NothingIsWrittenUnderWhatAColleagueDeleted)
     }
 }
 
+// "Deseja Gravar ?" answered S by keys, while a colleague on his own connection deleted the stored
+// entry the window opened, or stored the key of the entry the clerk began: nothing of the clerk's is
+// written (never the deleted entry anew, never over his remarks), the clerk is told, and the list
+// shows what is stored. Alone, the same keys store the remarks.
+TEST_F(DisciplinaryWindow, ASaveBesideAColleaguesDeleteOrNewEntryWritesNothingAnew)
+{
+    const QString gone = QStringLiteral("O registo do processo P, fase 1, de 07/03/2024, do funcionário 5 "
+                                        "(estabelecimento 1) já não existe: foi eliminado ou renumerado por outro "
+                                        "utilizador. Nada foi gravado.");
+    const QString came = QStringLiteral("O registo do processo P, fase 1, de 07/03/2024, do funcionário 5 "
+                                        "(estabelecimento 1) já existe: foi gravado por outro utilizador "
+                                        "entretanto. Nada foi gravado.");
+    struct Case
+    {
+        const char *name;
+        bool stored;    // the entry is stored before the window opens it
+        bool colleague; // the colleague deletes it (stored) or stores it (new)
+        const char *memo;
+    };
+    const Case cases[] = {
+        {"stored, deleted by the colleague", true, true, nullptr},
+        {"stored, alone", true, false, "mudado"},
+        {"new, stored by the colleague", false, true, "dele"},
+        {"new, alone", false, false, "mudado"},
+    };
+    const auto typeIn = [](QLineEdit *e, const QString &text) {
+        QTest::mouseClick(e, Qt::LeftButton);
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    const auto memoOf = [&] {
+        return s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCPDISCIPLINAR")) == 1
+                   ? findEntry(db, key(5, "P", 1))->memo
+                   : QStringLiteral("<%1 rows>").arg(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCPDISCIPLINAR")));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec(QStringLiteral("DELETE FROM FUNCPDISCIPLINAR"));
+        if (c.stored)
+            saveEntry(db, key(5, "P", 1), QStringLiteral("antes"), EntryWrite::New);
+        s.messages.shown.clear();
+        DisciplinaryRecordWindow w(db);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        typeIn(w.controls().establishment, QStringLiteral("1"));
+        typeIn(w.controls().employee, QStringLiteral("5"));
+        typeIn(w.controls().process, QStringLiteral("P"));
+        typeIn(w.controls().phase, QStringLiteral("1"));
+        // From the date straight to the remarks, by a click: the date is left, the entry opened.
+        QTest::mouseClick(w.controls().date, Qt::LeftButton);
+        w.controls().date->selectAll();
+        QTest::keyClicks(w.controls().date, QStringLiteral("07/03/2024"));
+        QTest::mouseClick(w.controls().remarks->viewport(), Qt::LeftButton);
+        EXPECT_EQ(w.controls().remarks->toPlainText().contains(QLatin1String("antes")), c.stored);
+        QTest::keyClick(w.controls().remarks, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.controls().remarks, QStringLiteral("mudado"));
+        if (c.colleague) {
+            auto other = s.inst.company();
+            if (c.stored)
+                other->exec(QStringLiteral("DELETE FROM FUNCPDISCIPLINAR WHERE ESTABEL = 1 AND CODIGO = 5"));
+            else
+                other->exec(QStringLiteral("INSERT INTO FUNCPDISCIPLINAR (ESTABEL, CODIGO, PROCNRO, FASE, DATA, MEMO) "
+                                           "VALUES (1, 5, 'P', 1, ?, ?)"),
+                            {QDateTime(QDate(2024, 3, 7), QTime(0, 0)), QByteArray("dele")});
+        }
+        typeIn(w.controls().saveAnswer, QStringLiteral("S"));
+        if (c.memo)
+            EXPECT_TRUE(memoOf().contains(QLatin1String(c.memo))) << memoOf().toStdString();
+        else
+            EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCPDISCIPLINAR")), 0);
+        if (c.colleague) {
+            EXPECT_EQ(s.messages.shown, QStringList{c.stored ? gone : came});
+            EXPECT_EQ(w.entries().size(), c.stored ? 0 : 1); // read again
+        } else {
+            EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+        }
+        w.cancelEntry();
+        w.close();
+    }
+}
+
 TEST_F(DisciplinaryWindow, DocumentsOfTheSelectedEntryAreAttachedShownAndDeleted)
 {
     DisciplinaryRecordWindow w(db);
@@ -492,10 +575,10 @@ QStringList texts(const report::PageModel &m)
 
 TEST_F(Disciplinary, TheListingLeavesOutEmployeesWithoutEntriesAndPhasesOutsideTheFour)
 {
-    saveEntry(db, key(5, "P", 1), QStringLiteral("<p>primeira <b>linha</b></p>"));
-    saveEntry(db, key(5, "P", 7), QStringLiteral("fase sete"));
-    saveEntry(db, key(15, "Q", 9), QStringLiteral("só fora"));
-    saveEntry(db, key(16, "R", 4), QStringLiteral("demitido"));
+    saveEntry(db, key(5, "P", 1), QStringLiteral("<p>primeira <b>linha</b></p>"), EntryWrite::New);
+    saveEntry(db, key(5, "P", 7), QStringLiteral("fase sete"), EntryWrite::New);
+    saveEntry(db, key(15, "Q", 9), QStringLiteral("só fora"), EntryWrite::New);
+    saveEntry(db, key(16, "R", 4), QStringLiteral("demitido"), EntryWrite::New);
     DisciplinaryListing all;
     all.situation = DisciplinaryListing::Situation::Todos;
     const QStringList t =
@@ -538,7 +621,7 @@ TEST_F(Disciplinary, TheSelectionWindowChecksItsRangesAndFollowsTheSituation)
     w.controls().dismissed->setChecked(true);
     ASSERT_EQ(w.listed().size(), 1);
     EXPECT_EQ(w.listed().at(0).codigo, 16);
-    saveEntry(db, key(16, "R", 4), QStringLiteral("demitido"));
+    saveEntry(db, key(16, "R", 4), QStringLiteral("demitido"), EntryWrite::New);
     w.previewReport();
     EXPECT_TRUE(texts(printed).contains(QStringLiteral("Ivo")));
     w.close();

@@ -7,6 +7,7 @@
 #include "tests/support/ContextMenu.h"
 #include "tests/tables/TablesFixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -755,7 +756,7 @@ TEST(ShiftsWindow, AShiftAColleagueDeletedIsWrittenNeitherHeaderNorDays)
     s.inst.company()->exec(QStringLiteral("DELETE FROM TURNOSMAS WHERE CODIGO = 1"));
     clickRow(o.form.controls().grid, 0);
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(watch.shown, QStringList{QStringLiteral("TURNOSMAS: um registo não foi gravado; nada foi gravado.")});
+    EXPECT_EQ(watch.shown, QStringList{QStringLiteral("O turno 1 não foi gravado; nada foi gravado.")});
     EXPECT_EQ(watch.inTransaction, QList<bool>{false});
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TURNOSMAS")).toInt(), 0);
     EXPECT_TRUE(days(db, 1).isEmpty());
@@ -886,10 +887,12 @@ TEST(DetailWindows, RowsAreWrittenOnlyUnderAHeaderStillStored)
             EXPECT_EQ(k.shifts ? timeText(v) : QString::number(v.toDouble()), typed);
             continue;
         }
-        EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("%1 %2 já não existe: foi eliminado ou renumerado por "
-                                                               "outro utilizador. Nada foi gravado.")
-                                                    .arg(k.shifts ? "O turno" : "A tabela de IRS")
-                                                    .arg(code)});
+        EXPECT_EQ(s.messages.shown, QStringList{k.shifts ? QStringLiteral("O turno 1 já não existe: foi eliminado ou "
+                                                                          "renumerado por outro utilizador. Nada foi "
+                                                                          "gravado.")
+                                                         : QStringLiteral("A tabela de IRS 7 já não existe: foi "
+                                                                          "eliminada ou renumerada por outro "
+                                                                          "utilizador. Nada foi gravado.")});
         EXPECT_EQ(stored(), 0);
         EXPECT_TRUE(s.messages.confirmed.isEmpty()) << s.messages.confirmed.join(u'|').toStdString();
         if (k.byClosing) {
@@ -909,8 +912,9 @@ TEST(DetailWindows, RowsAreWrittenOnlyUnderAHeaderStillStored)
     }
 }
 
-// A change refused on closing, and "Sair sem gravar ?" answered Yes: the window opened again in the
-// same run lists what is stored (the colleague's delete and his new row), not the rows it held.
+// A change refused on closing (the shifts' question answered "Abortar", then "Sair sem gravar ?" Yes;
+// the IRS table, which asks nothing, named as gone): the window opened again in the same run lists
+// what is stored (the colleague's delete and his new row), not the rows it held.
 TEST(DetailWindows, ARefusedCloseListsWhatIsStoredWhenOpenedAgain)
 {
     struct Prompt
@@ -934,7 +938,7 @@ TEST(DetailWindows, ARefusedCloseListsWhatIsStoredWhenOpenedAgain)
             other->exec(QStringLiteral("INSERT INTO %1 (CODIGO, DESIGNACAO) VALUES (9, 'Do colega')").arg(w.header()));
             click(o.form.controls().close);
             ASSERT_FALSE(o.form.isVisible());
-            EXPECT_EQ(s.messages.confirmed, QStringList{kMsgSairSemGravar});
+            EXPECT_EQ(s.messages.confirmed, shifts ? QStringList{kMsgSairSemGravar} : QStringList());
         }
         OpenForm o(w.member());
         const QStringList stored =
@@ -1071,5 +1075,91 @@ TEST(DetailWindows, OpenedAgainItListsWhatAColleagueWroteMeanwhile)
             QStringLiteral("INSERT INTO %1 (CODIGO, DESIGNACAO) VALUES (9, 'Do colega')").arg(w.header()));
         OpenForm o(w.member());
         EXPECT_EQ(listed(o.form), before + QStringList{QStringLiteral("9|Do colega")});
+    }
+}
+
+// The clerk's change of a shift a colleague deleted is refused at a grid move, the real update-error
+// dialog names the shift and is answered by a click; "&Cancelar" then drops the change: the grid
+// shows what is stored and moves freely, and a shift 1 the colleague makes again afterwards is not
+// overwritten by the cancelled name on closing.
+TEST(ShiftsWindow, CancelAfterARefusedWriteDropsTheChange)
+{
+    for (const char *button : {"abort", "ignore"}) {
+        SCOPED_TRACE(button);
+        TablesSession s;
+        zz::Database &db = s.payroll();
+        storedShift(db);
+        db.exec(QStringLiteral("INSERT INTO TURNOSMAS (CODIGO, DESIGNACAO) VALUES (2, 'Tarde')"));
+        OpenForm o(turnosMember());
+        RefTableForm &f = o.form;
+        zz::Dataset &ds = f.dataset();
+        enter(f.controls().grid);
+        ASSERT_TRUE(f.controls().designation->hasFocus());
+        retype(f.controls().designation, QStringLiteral("Mudado"));
+        colleagueDeletes(*s.inst.company(), QStringLiteral("TURNOSMAS"), QStringLiteral("TURNOSDET"), 1);
+
+        QStringList asked;
+        QTimer answerer;
+        answerer.setInterval(20);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto *d = qobject_cast<zz::UpdateErrorDialog *>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible())
+                return;
+            asked << d->controls().errorText->text();
+            QTest::mouseClick(std::string(button) == "abort" ? d->controls().abort : d->controls().ignore,
+                              Qt::LeftButton);
+        });
+        answerer.start();
+        clickRow(f.controls().grid, 1);
+        QTest::qWait(100);
+        answerer.stop();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].contains(QStringLiteral("O turno 1 já não existe"))) << asked[0].toStdString();
+
+        click(f.controls().cancel);
+        EXPECT_FALSE(ds.updatesPending());
+        EXPECT_EQ(listed(f), QStringList{QStringLiteral("2|Tarde")});
+        clickRow(f.controls().grid, 0);
+        EXPECT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 2);
+        s.inst.company()->exec(QStringLiteral("INSERT INTO TURNOSMAS (CODIGO, DESIGNACAO) VALUES (1, 'Normal')"));
+        s.messages.shown.clear();
+        click(f.controls().close);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_TRUE(s.messages.confirmed.isEmpty()) << s.messages.confirmed.join(u'|').toStdString();
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT DESIGNACAO FROM TURNOSMAS WHERE CODIGO = 1")).toString(),
+                  QStringLiteral("Normal"));
+    }
+}
+
+// A designation changed on a shift or IRS table a colleague deleted, refused on "&Terminar" with no
+// update-error question: the refusal names the shift or table, not the table of the database.
+TEST(DetailWindows, AHeaderRefusedOnClosingIsNamed)
+{
+    struct Prompt
+    {
+        ~Prompt() { zz::installUpdateErrorDialog(); }
+    } restore;
+    zz::setUpdateErrorPrompt(nullptr);
+    for (const bool shifts : {true, false}) {
+        const DetailWindow w{shifts};
+        SCOPED_TRACE(w.name());
+        TablesSession s;
+        w.store(s);
+        OpenForm o(w.member());
+        w.standOnIt(o.form);
+        enter(o.form.controls().grid);
+        retype(o.form.controls().designation, QStringLiteral("Mudado"));
+        colleagueDeletes(*w.colleague(s), w.header(), w.detail(), w.code());
+        click(o.form.controls().close);
+        EXPECT_FALSE(o.form.isVisible());
+        EXPECT_EQ(s.messages.shown,
+                  QStringList{shifts
+                                  ? QStringLiteral("O turno 1 já não existe: foi eliminado ou renumerado por outro "
+                                                   "utilizador. Nada foi gravado.")
+                                  : QStringLiteral("A tabela de IRS 7 já não existe: foi eliminada ou renumerada por "
+                                                   "outro utilizador. Nada foi gravado.")});
+        EXPECT_EQ(w.db(s).scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(w.header())).toInt(), shifts ? 0 : 2);
     }
 }
