@@ -886,10 +886,12 @@ TEST(DetailWindows, RowsAreWrittenOnlyUnderAHeaderStillStored)
             EXPECT_EQ(k.shifts ? timeText(v) : QString::number(v.toDouble()), typed);
             continue;
         }
-        EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("%1 %2 já não existe: foi eliminado ou renumerado por "
+        EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("%1 %2 já não existe: foi %3 ou %4 por "
                                                                "outro utilizador. Nada foi gravado.")
                                                     .arg(k.shifts ? "O turno" : "A tabela de IRS")
-                                                    .arg(code)});
+                                                    .arg(code)
+                                                    .arg(k.shifts ? "eliminado" : "eliminada")
+                                                    .arg(k.shifts ? "renumerado" : "renumerada")});
         EXPECT_EQ(stored(), 0);
         EXPECT_TRUE(s.messages.confirmed.isEmpty()) << s.messages.confirmed.join(u'|').toStdString();
         if (k.byClosing) {
