@@ -44,10 +44,23 @@ private:
     bool m_done = false;
 };
 
+// Returns once the connection of PostgreSQL backend `pid` waits for a lock, as `watcher` sees it
+// (at most 5 s); on SQLite, whose busy wait shows nowhere, after a moment.
+inline void untilItWaits(Database &watcher, const QVariant &pid)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < (usePostgres() ? 5000 : 300)
+           && (!usePostgres()
+               || watcher.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = ?"), {pid})
+                          .toInt()
+                      == 0))
+        QThread::msleep(20);
+}
+
 // A write on a second connection put inside a write of the program: started on a thread of its
 // own just before the program's first statement holding `marker` (once), which runs once the
-// write waits for a lock (on PostgreSQL as `watcher` sees it, at most 5 s; on SQLite, whose busy
-// wait shows nowhere, after a moment).
+// write waits for a lock (untilItWaits, asking `watcher`).
 class WriteInBetween
 {
 public:
@@ -67,10 +80,7 @@ public:
                     m_refusal = e.message();
                 }
             });
-            QElapsedTimer waited;
-            waited.start();
-            while (waited.elapsed() < (usePostgres() ? 5000 : 300) && !waits(watcher))
-                QThread::msleep(20);
+            untilItWaits(watcher, m_pid);
         });
     }
     ~WriteInBetween()
@@ -98,14 +108,6 @@ public:
     }
 
 private:
-    bool waits(Database &watcher) const
-    {
-        return usePostgres()
-               && watcher.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = ?"), {m_pid})
-                          .toInt()
-                      > 0;
-    }
-
     QVariant m_pid;
     std::atomic<bool> m_started = false;
     std::thread m_thread;
