@@ -115,10 +115,8 @@ QString deleteDocument(Database &company, const QString &folder, const Disciplin
 
 void deleteEntry(Database &company, const QString &folder, const DisciplinaryKey &key)
 {
-    QStringList paths;
-    for (const DisciplinaryDocument &d : entryDocuments(company, key))
-        paths << d.path;
-    deleteEntryRows(company, key);
+    // The names as the delete found them: a document a colleague attached up to it goes too.
+    const QStringList paths = deleteEntryRows(company, key);
     for (const QString &p : paths)
         removeUnshared(company, folder, p);
 }

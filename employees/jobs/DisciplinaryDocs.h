@@ -26,7 +26,8 @@ QString documentFile(const QString &folder, const QString &storedPath);
 // file was not there ("Ficheiro : ... ,não foi encontrado"); the row goes either way.
 QString deleteDocument(Database &company, const QString &folder, const DisciplinaryKey &key, int pagina);
 
-// Deletes the entry and its document rows in one transaction, then their files.
+// Deletes the entry and its document rows in one transaction, then the files of the rows it
+// deleted. An entry no longer stored deletes nothing.
 void deleteEntry(Database &company, const QString &folder, const DisciplinaryKey &key);
 
 } // namespace zz::employees

@@ -5,6 +5,7 @@
 #include "employees/store/SubsidyPlanStore.h"
 #include "platform/Amount.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -73,19 +74,24 @@ SubsidyImportResult importSubsidyPlans(Database &company, const QString &ano,
     };
 
     Transaction tx(company);
-    copySubsidyPlanToAll(company, parger);
-
+    // The employees held before anything is written under them: a colleague's delete of one waits
+    // for this commit and takes his plan and subsidy rows with him.
     std::vector<Employee> staff;
-    std::unordered_map<quint64, size_t> index;
     forEachSubsidyEmployee(company, [&](const SubsidyEmployeeRow &f) {
         Employee e;
         e.estabel = f.estabel;
         e.codigo = f.codigo;
         e.weeklyHours = f.weeklyHours;
-        index.emplace(keyOf(e.estabel, e.codigo), staff.size());
         staff.push_back(std::move(e));
     });
+    std::sort(staff.begin(), staff.end(), [](const Employee &a, const Employee &b) {
+        return keyOf(a.estabel, a.codigo) < keyOf(b.estabel, b.codigo);
+    });
+    std::unordered_map<quint64, size_t> index;
+    for (size_t i = 0; i < staff.size(); ++i)
+        index.emplace(keyOf(staff[i].estabel, staff[i].codigo), i);
     result.plans = static_cast<int>(staff.size());
+    copySubsidyPlanToAll(company, parger);
 
     std::vector<NightRow> night;
     // Fixed rows whose employee is gone still give a night-work row its base salary.

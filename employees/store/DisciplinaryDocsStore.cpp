@@ -155,12 +155,21 @@ void deleteDocumentRow(Database &company, const DisciplinaryKey &key, int pagina
     t.commit();
 }
 
-void deleteEntryRows(Database &company, const DisciplinaryKey &key)
+QStringList deleteEntryRows(Database &company, const DisciplinaryKey &key)
 {
-    Transaction t(company);
+    // SQLite: the write lock from the start, so the delete waits its turn rather than failing
+    // half-way on a colleague's commit.
+    Transaction t(company, Transaction::ForWrite);
+    // The entry first, the order a document's write takes (insertDocumentRow): one that held it
+    // commits before this goes on and its row is read and deleted below; one after finds it gone.
+    if (company.exec(QStringLiteral("DELETE FROM FUNCPDISCIPLINAR WHERE ") + kKeyCondition, keyValues(key)) == 0)
+        return {};
+    QStringList paths;
+    for (const DisciplinaryDocument &d : entryDocuments(company, key))
+        paths << d.path;
     company.exec(QStringLiteral("DELETE FROM FUNCPDISCIPLINAR_DOCS WHERE ") + kKeyCondition, keyValues(key));
-    company.exec(QStringLiteral("DELETE FROM FUNCPDISCIPLINAR WHERE ") + kKeyCondition, keyValues(key));
     t.commit();
+    return paths;
 }
 
 bool documentNamed(Database &company, const QString &storedPath)

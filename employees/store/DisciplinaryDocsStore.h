@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -48,8 +49,9 @@ void insertDocumentRow(Database &company, const DisciplinaryKey &key, int pagina
 QString documentPath(Database &company, const DisciplinaryKey &key, int pagina);
 // Deletes the document row of that page, in one transaction.
 void deleteDocumentRow(Database &company, const DisciplinaryKey &key, int pagina);
-// Deletes the entry and its document rows, in one transaction.
-void deleteEntryRows(Database &company, const DisciplinaryKey &key);
+// Deletes the entry, then its document rows, in one transaction; returns the stored names of
+// the documents deleted. An entry no longer stored deletes nothing.
+QStringList deleteEntryRows(Database &company, const DisciplinaryKey &key);
 // Whether any document row names the stored name.
 bool documentNamed(Database &company, const QString &storedPath);
 

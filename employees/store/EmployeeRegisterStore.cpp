@@ -88,13 +88,20 @@ DeletedEmployee deleteEmployeeRows(Database &company, int estabel, int codigo)
 {
     const QVariantList key{estabel, codigo};
     DeletedEmployee out;
-    Transaction tx(company);
+    // SQLite: the write lock from the start, so the delete waits its turn rather than failing
+    // half-way on a colleague's commit.
+    Transaction tx(company, Transaction::ForWrite);
     QSqlQuery q = company.query(QStringLiteral("SELECT NOMEFOTO FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), key);
     if (q.next())
         out.nomeFoto = q.value(0).toString().trimmed();
+    // The employee first, the order every write under him takes (holdEmployee): a write that held
+    // him commits before this goes on and its rows go below; one after finds him gone.
+    out.deleted = company.exec(QStringLiteral("DELETE FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), key) > 0;
+    // Gone already (a colleague's delete): what his number still carries is left as history.
+    if (!out.deleted)
+        return out;
     company.exec(QStringLiteral("DELETE FROM FUNCFIXAS WHERE ESTABEL = ? AND CODIGO = ?"), key);
     company.exec(QStringLiteral("DELETE FROM FUNCSUBSID WHERE ESTABEL = ? AND CODIGO = ?"), key);
-    out.deleted = company.exec(QStringLiteral("DELETE FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), key) > 0;
     tx.commit();
     return out;
 }

@@ -40,9 +40,10 @@ bool keyHasHistory(Database &company, int estabel, int codigo);
 // Appends the new employee to the dataset (left in insert state, not posted).
 void beginNewEmployee(Dataset &func, int estabel, int codigo, const QString &aprovado);
 
-// Deletes an employee's rows in one transaction: fixed transactions, subsidy plan and the
-// FUNC row; situations, history, training, movements, receipts and logs stay. Throws
-// DbError with nothing deleted when a statement fails.
+// Deletes an employee's rows in one transaction: the FUNC row first, then his fixed
+// transactions and subsidy plan; situations, history, training, movements, receipts and logs
+// stay. When FUNC no longer holds him nothing is deleted. Throws DbError with nothing deleted
+// when a statement fails.
 struct DeletedEmployee
 {
     bool deleted = false; // the FUNC row was there

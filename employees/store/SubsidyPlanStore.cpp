@@ -105,9 +105,11 @@ QList<FixedRowForBase> fixedRowsForBase(Database &company, int estabel, int codi
 
 void forEachSubsidyEmployee(Database &company, const std::function<void(const SubsidyEmployeeRow &)> &row)
 {
-    NativeQuery f(company, QStringLiteral("SELECT ESTABEL, CODIGO, HORASSEMANA FROM FUNC ORDER BY ESTABEL, CODIGO"));
-    while (f.next())
-        row({f.intValue(0), f.intValue(1), f.doubleValue(2)});
+    storedRowsHeld(company, QStringLiteral("FUNC"),
+                   {QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("HORASSEMANA")},
+                   QStringLiteral("1 = 1"), {}, [&row](const NativeQuery &f) {
+                       row({f.intValue(0), f.intValue(1), f.doubleValue(2)});
+                   });
 }
 
 void forEachSubsidyFixedRow(Database &company, const std::function<void(const SubsidyFixedRow &)> &row)

@@ -37,7 +37,9 @@ void copySubsidyPlanToAll(Database &company, const QHash<QString, QVariant> &par
 // The employee's fixed transactions in TRSNRO order, as the base-salary rule reads them.
 QList<FixedRowForBase> fixedRowsForBase(Database &company, int estabel, int codigo);
 
-// Every employee in FUNC, in establishment and number order.
+// Every employee in FUNC, in no set order, inside the caller's write transaction and held until
+// it ends (storedRowsHeld): a colleague's delete of one waits for the run, then takes what the
+// run wrote under him with him.
 struct SubsidyEmployeeRow
 {
     int estabel = 0;

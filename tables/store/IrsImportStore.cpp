@@ -17,12 +17,14 @@ IrsLoadResult loadIrsFile(Database &standard, const IrsFile &file)
     Transaction tx(standard);
     standard.exec(QStringLiteral("DELETE FROM IRSMAS WHERE CODIGO < ?"), {kFirstUserTable});
     standard.exec(QStringLiteral("DELETE FROM IRSDET WHERE CODIGO < ?"), {kFirstUserTable});
-    // A user table in the file replaces the stored one whole.
+    // A user table in the file replaces the stored one whole: its header first, the order a
+    // write of its brackets takes (writeDetailValues holds it), so a window's save commits before
+    // and its rows go here, or finds the table gone.
     for (const auto &[code, name] : tables) {
         if (code < kFirstUserTable)
             continue;
-        standard.exec(QStringLiteral("DELETE FROM IRSDET WHERE CODIGO = ?"), {code});
         standard.exec(QStringLiteral("DELETE FROM IRSMAS WHERE CODIGO = ?"), {code});
+        standard.exec(QStringLiteral("DELETE FROM IRSDET WHERE CODIGO = ?"), {code});
     }
     QSqlQuery mas = standard.prepare(QStringLiteral("INSERT INTO IRSMAS (CODIGO, DESIGNACAO) VALUES (?, ?)"));
     for (const auto &[code, name] : tables) {

@@ -8,6 +8,7 @@
 #include "employees/ui/reports/DisciplinaryReport.h"
 #include "platform/report/PageModel.h"
 #include "tests/support/ChapterSession.h"
+#include "tests/support/ColleagueWrite.h"
 
 #include <QApplication>
 #include <QDir>
@@ -157,6 +158,41 @@ TEST_F(Disciplinary, DeletingAnEntryTakesItsDocumentsOnly)
     EXPECT_TRUE(findEntry(db, key(5, "P", 2)));
     EXPECT_EQ(docRows(), 1);
     EXPECT_EQ(files(), QStringList{other.path});
+}
+
+// The entry's delete and a document's attachment, each put inside the other on a second
+// connection: a document attached under the held entry goes with it, row and file; one attached
+// after the delete took the entry is refused in words and leaves no file.
+TEST_F(Disciplinary, ADocumentAttachedBesideTheEntrysDeleteGoesWithItOrIsRefused)
+{
+    auto colleague = s.inst.company();
+    const DisciplinaryKey k = key(5, "P", 1);
+    saveEntry(db, k, QStringLiteral("um"));
+    {
+        test::WriteInBetween del(*colleague, db, QStringLiteral("INSERT INTO FUNCPDISCIPLINAR_DOCS"),
+                                 [&](Database &o) { deleteEntry(o, folder, k); });
+        attachDocument(db, folder, k, source(QStringLiteral("a.pdf")));
+        EXPECT_TRUE(del.started());
+        EXPECT_EQ(del.refusal(), QString());
+    }
+    EXPECT_FALSE(findEntry(db, k));
+    EXPECT_EQ(docRows(), 0);
+    EXPECT_EQ(files(), QStringList());
+
+    saveEntry(db, k, QStringLiteral("um"));
+    attachDocument(db, folder, k, source(QStringLiteral("b.pdf")));
+    {
+        test::WriteInBetween attach(
+            db, *colleague, QStringLiteral("SELECT PAGINA, PATH FROM FUNCPDISCIPLINAR_DOCS"),
+            [&](Database &o) { attachDocument(o, folder, k, source(QStringLiteral("c.pdf"))); });
+        deleteEntry(*colleague, folder, k);
+        EXPECT_TRUE(attach.started());
+        EXPECT_TRUE(attach.refusedAsGone()) << attach.refusal().toStdString();
+        EXPECT_TRUE(attach.refusal().startsWith(QStringLiteral("O registo do processo P, fase 1, de 07/03/2024")));
+    }
+    EXPECT_FALSE(findEntry(db, k));
+    EXPECT_EQ(docRows(), 0);
+    EXPECT_EQ(files(), QStringList());
 }
 
 TEST_F(Disciplinary, DeletingADocumentWhoseFileIsGoneOrOutsideStillTakesTheRow)

@@ -3,10 +3,13 @@
 #include "data/Dataset.h"
 #include "data/StoredRow.h"
 #include "data/UnitDtFiles.h"
+#include "employees/jobs/FixedTransactions.h"
 #include "employees/jobs/HoursBank.h"
 #include "employees/store/EmployeeRegisterStore.h"
 #include "employees/store/HistoryStore.h"
+#include "employees/store/SubsidyPlanStore.h"
 #include "tests/employees/EmployeesFixture.h"
+#include "tests/support/ColleagueWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,6 +155,86 @@ TEST_F(DeleteEmployee, RefusedFuncDeleteLeavesEverything)
     EXPECT_TRUE(QFile::exists(QDir(photos).filePath(QStringLiteral("ana.jpg"))));
 }
 
+// The delete and a clerk's write under the same employee, each put inside the other on a second
+// connection: a write that held him first commits and its row goes with him; one that comes
+// after the delete took him is refused in words. No row outlives him and the two never deadlock.
+TEST_F(DeleteEmployee, AWriteUnderHimGoesWithHimOrIsRefused)
+{
+    s.standard().exec(
+        QStringLiteral("INSERT INTO TRANS (CODIGO, DESCRED, TIPO, CALCULO) VALUES (901, 'Horas', 'A', 1)"));
+    auto colleague = s.inst.company();
+    const QString gone =
+        QStringLiteral("O funcionário %1 (estabelecimento 1) já não existe: foi eliminado ou renumerado "
+                       "por outro utilizador. Nada foi gravado.");
+    struct Case
+    {
+        const char *name;
+        int codigo;
+        const char *statement; // the write's, after its hold
+        std::function<void(zz::Database &)> write;
+        QString refusal; // when the employee is gone
+    };
+    const auto fixed = [](zz::Database &db) {
+        zz::employees::FixedTransaction r;
+        r.estabel = 1;
+        r.codigo = 3;
+        r.trsnro = 901;
+        r.valor = 50.0;
+        r.datIni = QDate(2024, 3, 1);
+        r.datFim = QDate(2024, 12, 31);
+        saveFixedTransaction(db, r, true);
+    };
+    const Case cases[] = {
+        {"plan row", 3, "INSERT INTO FUNCSUBSID", [](zz::Database &db) { ensureSubsidyPlanRow(db, 1, 3); },
+         gone.arg(3)},
+        {"fixed transaction", 3, "INSERT INTO FUNCFIXAS", fixed, zz::employees::kMsgSemFuncionario},
+        {"plan change", 1, "UPDATE FUNCSUBSID",
+         [](zz::Database &db) { writeSubsidyPlanColumn(db, 1, 1, QStringLiteral("P1_DUODECIM"), 5); }, gone.arg(1)},
+    };
+    // Employee 1 is back with his plan row, 3 without one.
+    const auto again = [&](int codigo) {
+        s.addEmployee(1, codigo, QStringLiteral("De novo"));
+        if (codigo == 1)
+            db().exec(QStringLiteral("INSERT INTO FUNCSUBSID (ESTABEL, CODIGO, DETAIL) VALUES (1, 1, 1)"));
+    };
+    const auto left = [&](int codigo) {
+        return rowsOf(codigo, "FUNC") + rowsOf(codigo, "FUNCFIXAS") + rowsOf(codigo, "FUNCSUBSID");
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            // The clerk's write holds him first: the delete waits for its commit, then takes its row.
+            zz::test::WriteInBetween del(*colleague, db(), QString::fromLatin1(c.statement), [&](zz::Database &o) {
+                EXPECT_TRUE(deleteEmployee(o, 1, c.codigo, QString()));
+            });
+            EXPECT_NO_THROW(c.write(db()));
+            EXPECT_TRUE(del.started());
+            EXPECT_EQ(del.refusal(), QString());
+            EXPECT_EQ(left(c.codigo), 0);
+        }
+        again(c.codigo);
+        {
+            // The delete took him first: the clerk's write waits for its commit and is refused.
+            zz::test::WriteInBetween write(db(), *colleague, QStringLiteral("DELETE FROM FUNCFIXAS"), c.write);
+            EXPECT_TRUE(deleteEmployee(*colleague, 1, c.codigo, QString()));
+            EXPECT_TRUE(write.started());
+            EXPECT_EQ(write.refusal(), c.refusal);
+            EXPECT_EQ(write.refusedAsGone(), c.refusal != zz::employees::kMsgSemFuncionario);
+            EXPECT_EQ(left(c.codigo), 0);
+        }
+        again(c.codigo);
+    }
+}
+
+// An employee a colleague deleted already: the delete says so and leaves what his number carries.
+TEST_F(DeleteEmployee, OneAlreadyGoneDeletesNothing)
+{
+    db().exec(QStringLiteral("DELETE FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 1"));
+    EXPECT_FALSE(deleteEmployee(db(), 1, 1, pathFoto));
+    EXPECT_EQ(rowsOf(1, "FUNCFIXAS"), 1);
+    EXPECT_EQ(rowsOf(1, "FUNCSUBSID"), 1);
+}
+
 TEST_F(Register, CreateFeriasNatalAddsTheKeyRowOnce)
 {
     s.addEmployee(1, 4, QStringLiteral("Dina"));
@@ -212,7 +295,13 @@ TEST_F(Register, WritesUnderAnEmployeeHoldHimAndAChangeOfNoRowIsRefused)
               {QDateTime(hours.data, QTime(0, 0))});
     EXPECT_NO_THROW(alterHoursMovement(db(), hours, 3));
     db().exec(QStringLiteral("DELETE FROM FUNCBANCOHORAS"));
-    EXPECT_THROW(alterHoursMovement(db(), hours, 3), zz::Error);
+    try {
+        alterHoursMovement(db(), hours, 3);
+        ADD_FAILURE() << "a change of a movement that is gone was taken";
+    } catch (const zz::RowGone &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O movimento de 07/03/2024 do funcionário 4 já não existe: foi eliminado "
+                                              "ou renumerado por outro utilizador. Nada foi gravado."));
+    }
 }
 
 } // namespace

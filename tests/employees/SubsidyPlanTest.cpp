@@ -1,12 +1,14 @@
 // The subsidy plan: the plan copied from the year's parameters, the two subsidy fixed
 // transactions, the Christmas additions of the import for all and the night-work amount.
 #include "employees/jobs/SubsidyPlan.h"
+#include "employees/jobs/EmployeeRegister.h"
 #include "employees/store/SubsidyPlanStore.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
 #include "employees/ui/RegisterPages.h"
 #include "employees/ui/SubsidyPage.h"
 #include "platform/Format.h"
 #include "tests/employees/EmployeesFixture.h"
+#include "tests/support/ColleagueWrite.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -205,6 +207,33 @@ TEST_F(SubsidyPlan, AFailingImportChangesNothing)
     EXPECT_FALSE(fixed(1, 20));
     EXPECT_FALSE(fixed(2, 20));
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCSUBSID")), 0);
+}
+
+// A colleague deletes an employee while the import for all runs: his delete waits for the run
+// and takes the plan and subsidy rows it wrote for him; the others keep theirs.
+TEST_F(SubsidyPlan, AnEmployeeDeletedDuringTheImportForAllKeepsNoRow)
+{
+    addEmployee(1);
+    addFixed(1, 1, 1300);
+    addEmployee(2);
+    addFixed(2, 1, 1500);
+    auto colleague = s.inst.company();
+    {
+        zz::test::WriteInBetween del(*colleague, db(), QStringLiteral("FROM FUNCFIXAS F LEFT JOIN"),
+                                     [](zz::Database &o) { EXPECT_TRUE(deleteEmployee(o, 1, 2, QString())); });
+        const SubsidyImportResult r = importSubsidyPlans(db(), QStringLiteral("2024"));
+        EXPECT_TRUE(del.started());
+        EXPECT_EQ(del.refusal(), QString());
+        EXPECT_EQ(r.plans, 2);
+    }
+    for (const char *table : {"FUNC", "FUNCSUBSID", "FUNCFIXAS"})
+        EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ESTABEL = 1 AND CODIGO = 2")
+                              .arg(QString::fromLatin1(table))),
+                  0)
+            << table;
+    EXPECT_EQ(plan(1, "P1_DUODECIM").toInt(), 12);
+    EXPECT_EQ(fixed(1, 20), std::make_pair(1300.0, 0.0));
+    EXPECT_TRUE(fixed(1, 21));
 }
 
 TEST_F(SubsidyPlan, NoParametersForTheYearIsAnError)

@@ -10,6 +10,7 @@
 #include "platform/Messages.h"
 #include "platform/spreadsheet/SheetReader.h"
 #include "tests/payroll/MovementsFixture.h"
+#include "tests/support/ColleagueWrite.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -44,16 +45,7 @@ protected:
                 failure = e.message();
             }
         });
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < (zz::test::usePostgres() ? 5000 : 300)
-               && (!zz::test::usePostgres()
-                   || colleague
-                              .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = ?"),
-                                      {clerkPid})
-                              .toInt()
-                          == 0))
-            QThread::msleep(20);
+        zz::test::untilItWaits(colleague, clerkPid);
         held.commit();
         clerk.join();
         return failure;

@@ -1,8 +1,10 @@
 #include "tables/jobs/IrsImport.h"
 #include "payroll/core/Withholding.h"
 #include "platform/paradox/ParadoxTable.h"
+#include "tables/store/DetailRowsStore.h"
 #include "tables/store/IrsImportStore.h"
 #include "tables/ui/IrsTablesImportWindow.h"
+#include "tests/support/ColleagueWrite.h"
 #include "tests/tables/ParadoxFile.h"
 #include "tests/tables/TablesFixture.h"
 
@@ -215,6 +217,67 @@ TEST(IrsImport, UserTableInTheFileReplacesTheStoredOneWhole)
     ASSERT_TRUE(writeParadox(path, tablestest::irsColumns(), withTable7(3)));
     loadIrsFile(db, readIrsFile(path));
     EXPECT_EQ(details(db, 7), range(1, 3));
+}
+
+// The import of a file with user table 7 and a window's save of its brackets, each put inside the
+// other on a second connection: a save that held the table first commits and the import then
+// replaces the table whole; one that comes after the import took the table is refused in words
+// (PostgreSQL) or waits and writes over the imported one (SQLite). Never a deadlock, never a
+// bracket beside the file's.
+TEST(IrsImport, ASaveOfAUserTableBesideTheImportGoesFirstOrIsRefused)
+{
+    TablesSession s;
+    zz::Database &db = s.standard();
+    auto colleague = s.inst.standard();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("IRS.DB"));
+    std::vector<QVariantList> rows = officialRecords();
+    for (int b = 1; b <= 3; ++b)
+        rows.push_back({7, b, QStringLiteral("Sete"), 100.0 * b, 100.0 * (b + 1), 1.0, 2.0, 3.0, 4.0, 5.0, 6.0});
+    ASSERT_TRUE(writeParadox(path, tablestest::irsColumns(), rows));
+    const IrsFile file = readIrsFile(path);
+    loadIrsFile(db, file);
+
+    DetailLayout layout;
+    layout.table = QStringLiteral("IRSDET");
+    layout.header = QStringLiteral("IRSMAS");
+    layout.headerName = QStringLiteral("A tabela de IRS %1");
+    layout.rows = 3;
+    DetailColumn bound;
+    bound.field = QStringLiteral("VALOR1");
+    layout.columns.push_back(bound);
+    const auto save = [&layout](zz::Database &d) {
+        zz::Transaction t(d);
+        writeDetailValues(d, layout, 7, {{7777.0}});
+        t.commit();
+    };
+    const auto firstBound = [&db] {
+        return db.scalar(QStringLiteral("SELECT VALOR1 FROM IRSDET WHERE CODIGO = 7 AND DETAIL = 1")).toDouble();
+    };
+    {
+        zz::test::WriteInBetween import(*colleague, db, QStringLiteral("SELECT DETAIL FROM IRSDET WHERE CODIGO = ?"),
+                                        [&file](zz::Database &o) { loadIrsFile(o, file); });
+        save(db);
+        EXPECT_TRUE(import.started());
+        EXPECT_EQ(import.refusal(), QString());
+    }
+    EXPECT_EQ(details(db, 7), range(1, 3));
+    EXPECT_EQ(firstBound(), 100.0);
+    {
+        zz::test::WriteInBetween saving(db, *colleague, QStringLiteral("DELETE FROM IRSDET WHERE CODIGO = ?"), save);
+        loadIrsFile(*colleague, file);
+        EXPECT_TRUE(saving.started());
+        if (zz::test::usePostgres()) {
+            EXPECT_TRUE(saving.refusedAsGone()) << saving.refusal().toStdString();
+            EXPECT_EQ(saving.refusal(), QStringLiteral("A tabela de IRS 7 já não existe: foi eliminada ou renumerada "
+                                                       "por outro utilizador. Nada foi gravado."));
+        } else {
+            // SQLite: the save waits for the import's commit, then finds the table the import wrote.
+            EXPECT_EQ(saving.refusal(), QString());
+        }
+    }
+    EXPECT_EQ(details(db, 7), range(1, 3));
+    EXPECT_EQ(firstBound(), zz::test::usePostgres() ? 100.0 : 7777.0);
 }
 
 TEST(IrsImport, BadFilesAreRefusedWithNothingChanged)

@@ -2,6 +2,7 @@
 #include "data/Dataset.h"
 #include "data/ui/DatasetModel.h"
 #include "data/ui/UpdateErrorDialog.h"
+#include "tests/support/ColleagueWrite.h"
 #include "tests/useradmin/UserAdminFixture.h"
 #include "useradmin/store/RightsStore.h"
 #include "useradmin/store/UserStore.h"
@@ -125,6 +126,40 @@ TEST(UserRights, TheFillAddsDefaultRowsForMissingProgramsOnly)
     EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Bancos")), QStringLiteral("SSNNNSNSN"));
     EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Alheio")), QStringLiteral("(none)"));
     EXPECT_EQ(rowsOf(c, QStringLiteral("ANA")), kCatalogue + 1);
+}
+
+// The user's delete and the fill of his rights, each put inside the other on a second connection:
+// a fill that held him first commits and its rows go with him; one that comes after the delete
+// took him is refused in words. No rights row outlives him and the two never deadlock.
+TEST(UserRights, AFillBesideTheUsersDeleteGoesWithHimOrIsRefused)
+{
+    Company c;
+    auto colleague = c.inst.company();
+    const QString ana = QStringLiteral("ANA");
+    c.addUser(ana, QStringLiteral("SEGREDO"), QStringLiteral("N"));
+    {
+        zz::test::WriteInBetween del(*colleague, *c.payroll, QStringLiteral("INSERT INTO APLICACAODET"),
+                                     [&](zz::Database &o) { EXPECT_EQ(deleteUser(o, ana), DeleteResult::Deleted); });
+        EXPECT_EQ(fillMissingRights(*c.payroll, kApp, 1, ana), kCatalogue);
+        EXPECT_TRUE(del.started());
+        EXPECT_EQ(del.refusal(), QString());
+    }
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM UTILIZADORES WHERE NRO = 'ANA'")), 0);
+    EXPECT_EQ(rowsOf(c, ana), 0);
+
+    c.addUser(ana, QStringLiteral("SEGREDO"), QStringLiteral("N"), false);
+    c.addRight(ana, QStringLiteral("Tabelas"), QStringLiteral("Bancos"), QStringLiteral("S"));
+    {
+        zz::test::WriteInBetween fill(*c.payroll, *colleague, QStringLiteral("DELETE FROM APLICACAODET WHERE UTIL"),
+                                      [&](zz::Database &o) { fillMissingRights(o, kApp, 1, ana); });
+        EXPECT_EQ(deleteUser(*colleague, ana), DeleteResult::Deleted);
+        EXPECT_TRUE(fill.started());
+        EXPECT_TRUE(fill.refusedAsGone()) << fill.refusal().toStdString();
+        EXPECT_EQ(fill.refusal(), QStringLiteral("O utilizador ANA já não existe: foi eliminado ou renumerado por "
+                                                 "outro utilizador. Nada foi gravado."));
+    }
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM UTILIZADORES WHERE NRO = 'ANA'")), 0);
+    EXPECT_EQ(rowsOf(c, ana), 0);
 }
 
 TEST(RightsForm, SelectingAUserFillsItAndTheTicksAreWrittenBeforeTheGridChanges)

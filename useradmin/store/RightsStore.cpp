@@ -25,12 +25,12 @@ QSqlQuery readReportRows(Database &payroll, const QString &select, const QString
 int fillMissingRights(Database &payroll, const QString &aplicacao, int empNro, const QString &util)
 {
     Transaction t(payroll);
-    // Two supervisors filling the same user at once must not both insert.
-    payroll.exec(payroll.dialect().lockForWrite(QStringLiteral("APLICACAODET")));
-    // The user's deletion takes the rights rows first: with them held here, a colleague deleting
-    // the user waits for this commit, and one that went before leaves no user to fill.
+    // The user first, as his deletion takes him before his rights: a colleague deleting him waits
+    // for this commit and deletes what it wrote, and one that went before leaves no user to fill.
     holdStoredRow(payroll, QStringLiteral("UTILIZADORES"), {QStringLiteral("NRO")}, {util},
                   QStringLiteral("O utilizador %1").arg(util));
+    // Two supervisors filling the same user at once must not both insert.
+    payroll.exec(payroll.dialect().lockForWrite(QStringLiteral("APLICACAODET")));
     const bool supervisor =
         payroll.scalar(QStringLiteral("SELECT SUPUTIL FROM UTILIZADORES WHERE NRO = ?"), {util}).toString().trimmed()
         == QLatin1String("S");

@@ -89,13 +89,15 @@ bool isLastSupervisor(Database &payroll, const QString &nro)
 
 DeleteResult deleteUser(Database &payroll, const QString &nro)
 {
-    Transaction t(payroll);
+    Transaction t(payroll, Transaction::ForWrite);
     // Two supervisors deleting each other at once must not leave none.
     payroll.exec(payroll.dialect().lockForWrite(QStringLiteral("UTILIZADORES")));
     if (isLastSupervisor(payroll, nro))
         return DeleteResult::LastSupervisor;
-    payroll.exec(QStringLiteral("DELETE FROM APLICACAODET WHERE UTIL = ?"), {nro});
+    // The user first, the order a write of his rights takes (fillMissingRights): one that held him
+    // commits before this goes on and its rows go below; one after finds him gone.
     payroll.exec(QStringLiteral("DELETE FROM UTILIZADORES WHERE NRO = ?"), {nro});
+    payroll.exec(QStringLiteral("DELETE FROM APLICACAODET WHERE UTIL = ?"), {nro});
     t.commit();
     return DeleteResult::Deleted;
 }

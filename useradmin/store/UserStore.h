@@ -44,8 +44,8 @@ void setupCompaniesDataset(Dataset &companies, Database &general);
 bool isLastSupervisor(Database &payroll, const QString &nro);
 
 enum class DeleteResult { Deleted, LastSupervisor };
-// Deletes the user's rights rows (of every company and application) and the user's row
-// in one transaction: both go or both stay. Throws DbError (nothing deleted).
+// Deletes the user's row, then his rights rows (of every company and application), in one
+// transaction: both go or both stay. Throws DbError (nothing deleted).
 DeleteResult deleteUser(Database &payroll, const QString &nro);
 
 } // namespace zz::useradmin
