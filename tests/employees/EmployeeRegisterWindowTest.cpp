@@ -259,8 +259,12 @@ TEST_F(RegisterWindow, AnEmptyGridsPagesTakeNothingAndWriteForNobody)
         SCOPED_TRACE(e->objectName().toStdString());
         const QString shown = e->text();
         EXPECT_TRUE(e->isReadOnly());
-        if (menuPaste) {
+        if (menuPaste && e->isEnabled()) {
             EXPECT_FALSE(zz::test::pasteFromContextMenu(e, QStringLiteral("7")));
+        } else if (menuPaste) {
+            // On a page disabled with no employee: a right click opens no menu.
+            QTest::mouseClick(w.windowHandle(), Qt::RightButton, {}, e->mapTo(&w, e->rect().center()));
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         }
         e->setFocus(Qt::MouseFocusReason);
         settle();
@@ -410,6 +414,80 @@ TEST_F(RegisterWindow, PagesWriteNothingForAnEmployeeAColleagueDeleted)
                 EXPECT_EQ(under("FUNCSUBSID") + under("FUNCSITEMPR") + under("FUNC"), 0);
             }
         }
+    }
+}
+
+// After "Gravar" on "Sit.Empresa" the record stays open with nothing to write: a colleague's later
+// change to the row stands when the clerk clicks another employee, also where he only passed through
+// an input (an empty text stored stays as it is). What the clerk types after it is still written.
+TEST_F(RegisterWindow, AfterAPagesWriteAGridClickWritesOnlyWhatTheClerkChanged)
+{
+    employeestest::RegisterPages pages;
+    enum class After { Nothing, PassesThrough, Types };
+    struct Case
+    {
+        const char *name;
+        const char *colleague; // his update of Bruno's row
+        After after;           // what the clerk does after "Gravar"
+        QStringList stands;    // "COLUMN=value" read back after the click
+    };
+    const std::vector<Case> cases{
+        {"the telephone", "TELEFONE = '219999999'", After::Nothing, {QStringLiteral("TELEFONE=219999999")}},
+        {"the situation",
+         "SITEMPRESA = 9, ACTUAL = 'D'",
+         After::Nothing,
+         {QStringLiteral("SITEMPRESA=9"), QStringLiteral("ACTUAL=D")}},
+        {"an input passed through",
+         "TELEFONE = '219999999'",
+         After::PassesThrough,
+         {QStringLiteral("TELEFONE=219999999")}},
+        {"the clerk's own change", "TELEFONE = '219999999'", After::Types, {QStringLiteral("MORADA1=Rua Nova, 3")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s.payroll().exec(QStringLiteral("DELETE FROM FUNCSITEMPR"));
+        s.payroll().exec(QStringLiteral("UPDATE FUNC SET TELEFONE = '210000000', SITEMPRESA = NULL, ACTUAL = 'S', "
+                                        "MORADA1 = NULL, EMAIL = '' WHERE CODIGO = 2"));
+        s.messages.shown.clear();
+        zz::employees::EmployeeRegisterWindow w;
+        open(w);
+        employeestest::clickRow(w.controls().grid, 1); // Bruno
+        employeestest::clickTab(w.controls().pages, QStringLiteral("Sit.Empresa"));
+        auto *page = static_cast<zz::employees::SituationPage *>(w.page(QStringLiteral("Sit.Empresa")));
+        QLineEdit *situation = page->controls().situation;
+        QTest::mouseClick(situation, Qt::LeftButton);
+        settle();
+        situation->selectAll();
+        QTest::keyClicks(situation, QStringLiteral("1"));
+        QTest::keyClick(situation, Qt::Key_Tab);
+        settle();
+        QTest::mouseClick(page->controls().save, Qt::LeftButton);
+        settle();
+        ASSERT_EQ(funcValue(1, 2, "SITEMPRESA"), QStringLiteral("1"));
+        if (c.after == After::PassesThrough) {
+            QTest::mouseClick(situation, Qt::LeftButton);
+            settle();
+        } else if (c.after == After::Types) {
+            employeestest::clickTab(w.controls().pages, QStringLiteral("Identificação"));
+            QLineEdit *morada = w.edit(QStringLiteral("MORADA1"));
+            QTest::mouseClick(morada, Qt::LeftButton);
+            settle();
+            QTest::keyClicks(morada, QStringLiteral("Rua Nova, 3"));
+        }
+        {
+            auto other = s.inst.company();
+            other->exec(QStringLiteral("UPDATE FUNC SET %1 WHERE ESTABEL = 1 AND CODIGO = 2")
+                            .arg(QString::fromLatin1(c.colleague)));
+        }
+        employeestest::clickRow(w.controls().grid, 0); // Ana
+        EXPECT_FALSE(w.editing());
+        for (const QString &stand : c.stands) {
+            const QString column = stand.section(u'=', 0, 0);
+            EXPECT_EQ(column + u'=' + funcValue(1, 2, column.toLatin1().constData()), stand);
+        }
+        EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+        w.close();
+        settle();
     }
 }
 
