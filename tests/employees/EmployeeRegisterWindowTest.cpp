@@ -417,31 +417,35 @@ TEST_F(RegisterWindow, PagesWriteNothingForAnEmployeeAColleagueDeleted)
     }
 }
 
-// After "Gravar" on "Sit.Empresa" the record stays open with nothing to write: a colleague's later
-// change to the row stands when the clerk clicks another employee, also where he only passed through
-// an input (an empty text stored stays as it is). What the clerk types after it is still written.
+// After "Gravar" on "Sit.Empresa", the focus still in the situation, the record stays open with
+// nothing to write: a colleague's later change to the row stands when the clerk clicks another
+// employee. So it does where the clerk only passed through the situation (an empty text stored is
+// no change). What the clerk types after "Gravar" is still written.
 TEST_F(RegisterWindow, AfterAPagesWriteAGridClickWritesOnlyWhatTheClerkChanged)
 {
     employeestest::RegisterPages pages;
-    enum class After { Nothing, PassesThrough, Types };
+    enum class Clerk { Saves, SavesAndTypes, PassesThrough };
     struct Case
     {
         const char *name;
         const char *colleague; // his update of Bruno's row
-        After after;           // what the clerk does after "Gravar"
-        QStringList stands;    // "COLUMN=value" read back after the click
+        Clerk clerk;
+        QStringList stands; // "COLUMN=value" read back after the click
     };
     const std::vector<Case> cases{
-        {"the telephone", "TELEFONE = '219999999'", After::Nothing, {QStringLiteral("TELEFONE=219999999")}},
+        {"the telephone", "TELEFONE = '219999999'", Clerk::Saves, {QStringLiteral("TELEFONE=219999999")}},
         {"the situation",
          "SITEMPRESA = 9, ACTUAL = 'D'",
-         After::Nothing,
+         Clerk::Saves,
          {QStringLiteral("SITEMPRESA=9"), QStringLiteral("ACTUAL=D")}},
-        {"an input passed through",
+        {"the situation passed through",
          "TELEFONE = '219999999'",
-         After::PassesThrough,
+         Clerk::PassesThrough,
          {QStringLiteral("TELEFONE=219999999")}},
-        {"the clerk's own change", "TELEFONE = '219999999'", After::Types, {QStringLiteral("MORADA1=Rua Nova, 3")}},
+        {"the clerk's own change",
+         "TELEFONE = '219999999'",
+         Clerk::SavesAndTypes,
+         {QStringLiteral("MORADA1=Rua Nova, 3")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -457,17 +461,14 @@ TEST_F(RegisterWindow, AfterAPagesWriteAGridClickWritesOnlyWhatTheClerkChanged)
         QLineEdit *situation = page->controls().situation;
         QTest::mouseClick(situation, Qt::LeftButton);
         settle();
-        situation->selectAll();
-        QTest::keyClicks(situation, QStringLiteral("1"));
-        QTest::keyClick(situation, Qt::Key_Tab);
-        settle();
-        QTest::mouseClick(page->controls().save, Qt::LeftButton);
-        settle();
-        ASSERT_EQ(funcValue(1, 2, "SITEMPRESA"), QStringLiteral("1"));
-        if (c.after == After::PassesThrough) {
-            QTest::mouseClick(situation, Qt::LeftButton);
+        if (c.clerk != Clerk::PassesThrough) {
+            situation->selectAll();
+            QTest::keyClicks(situation, QStringLiteral("1"));
+            QTest::mouseClick(page->controls().save, Qt::LeftButton);
             settle();
-        } else if (c.after == After::Types) {
+            ASSERT_EQ(funcValue(1, 2, "SITEMPRESA"), QStringLiteral("1"));
+        }
+        if (c.clerk == Clerk::SavesAndTypes) {
             employeestest::clickTab(w.controls().pages, QStringLiteral("Identificação"));
             QLineEdit *morada = w.edit(QStringLiteral("MORADA1"));
             QTest::mouseClick(morada, Qt::LeftButton);

@@ -291,7 +291,8 @@ TEST_F(HistoryPagesTest, AnEmptyGridsButtonsAndHistoryActForNobody)
         employeestest::altKey(&w, Qt::Key_E);
         // Insert wherever the click on the history grid left the focus.
         QTest::mouseClick(history->viewport(), Qt::LeftButton);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &w, Qt::Key_Insert);
     });
     EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
     EXPECT_EQ(lookups, 0);
