@@ -800,8 +800,11 @@ void EmployeeRegisterWindow::reopenGrid()
     m_grid.setDisplayLabel(QStringLiteral("SIGLA"), QStringLiteral("Sigla"));
     m_grid.open();
     m_showing = false;
-    holdRecordInputs();
+    holdRecord();
     gridRowChanged();
+    // No employee left to stand on: the record he showed goes with him.
+    if (!gridOnEmployee() && !m_recordOpen && !m_inserting)
+        showRecord();
 }
 
 void EmployeeRegisterWindow::setFilter(const QString &filter)
@@ -871,15 +874,16 @@ void EmployeeRegisterWindow::leaveGrid()
             refocus(m_edits.value(QStringLiteral("NOME")));
     }
     setBrowseButtons(false);
-    updatePagesEnabled();
 }
 
 void EmployeeRegisterWindow::setBrowseButtons(bool on)
 {
     // "&Terminar" is never among them: closing writes what was typed or asks to leave without it.
-    for (QPushButton *b : {m_ui.insert, m_ui.remove, m_ui.search, m_ui.searchByName, m_ui.exportSheet, m_ui.removePhoto,
-                           m_ui.scan, m_ui.chooseScanner, m_ui.locate})
+    m_browsing = on;
+    for (QPushButton *b : {m_ui.insert, m_ui.search, m_ui.searchByName, m_ui.exportSheet, m_ui.chooseScanner})
         b->setEnabled(on);
+    // Those acting for the employee follow him too.
+    holdRecord();
 }
 
 void EmployeeRegisterWindow::beginEdit()
@@ -925,8 +929,10 @@ void EmployeeRegisterWindow::enterGrid()
                     f.setValue(QStringLiteral("APROVADO"), employees::newEmployeeApproval(author));
                     f.post();
                 }
-            } else {
+            } else if (f.modified()) {
                 f.post();
+            } else {
+                f.cancel(); // an edit that changed nothing writes nothing
             }
         }
         if (f.updatesPending()) {
@@ -962,7 +968,6 @@ void EmployeeRegisterWindow::enterGrid()
     m_keyAccepted = false;
     setKeyBoxesEnabled(true);
     setBrowseButtons(true);
-    updatePagesEnabled();
     for (const auto &p : m_pages)
         if (p.second)
             p.second->recordChanged();
@@ -976,17 +981,20 @@ void EmployeeRegisterWindow::showRecord()
     Dataset &f = func();
     if (!f.isOpen())
         return;
+    // Only the employee the grid opened is shown; with none the record is blank.
+    int estabel = 0, codigo = 0;
+    const bool blank = f.isEmpty() || (!m_inserting && !shownEmployee(&estabel, &codigo));
     m_showing = true;
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
         const int i = f.fieldIndex(it.key());
-        it.value()->setText(i < 0 || f.isEmpty() ? QString() : Dataset::textOf(f.value(i), f.field(i).type));
+        it.value()->setText(i < 0 || blank ? QString() : Dataset::textOf(f.value(i), f.field(i).type));
     }
-    setIdentCaptions(f.value(QStringLiteral("TIPO_IDENT")).toString());
+    setIdentCaptions(blank ? QString() : f.value(QStringLiteral("TIPO_IDENT")).toString());
     if (!m_inserting) {
-        m_ui.establishment->setText(f.isEmpty() ? QString() : f.value(QStringLiteral("ESTABEL")).toString());
-        m_ui.employee->setText(f.isEmpty() ? QString() : f.value(QStringLiteral("CODIGO")).toString());
+        m_ui.establishment->setText(blank ? QString() : QString::number(estabel));
+        m_ui.employee->setText(blank ? QString() : QString::number(codigo));
         showEmployeePhoto(m_ui.photo, m_photoFolder,
-                          f.isEmpty() ? QString() : f.value(QStringLiteral("NOMEFOTO")).toString());
+                          blank ? QString() : f.value(QStringLiteral("NOMEFOTO")).toString());
         showDescriptions();
     }
     m_showing = false;
@@ -1122,7 +1130,8 @@ void EmployeeRegisterWindow::writeField(const QString &field)
     if (!ok)
         return; // an unfinished date or number is not written
     const QVariant old = f.value(field);
-    if (old.isNull() && v.isNull())
+    // An input left empty over nothing stored, or over an empty text, changes nothing.
+    if (v.isNull() && (old.isNull() || Dataset::textOf(old, f.fieldByName(field).type).trimmed().isEmpty()))
         return;
     if (old.isNull() != v.isNull() || old != v)
         f.setValue(field, v);
@@ -1319,7 +1328,6 @@ void EmployeeRegisterWindow::insertEmployee()
     f.append();
     showRecord();
     setBrowseButtons(false);
-    updatePagesEnabled();
     m_ui.establishment->setFocus(Qt::OtherFocusReason);
 }
 
@@ -1408,14 +1416,40 @@ void EmployeeRegisterWindow::cancelChanges()
     showRecord();
 }
 
-void EmployeeRegisterWindow::holdRecordInputs()
+void EmployeeRegisterWindow::holdRecord()
 {
-    const bool none = !m_inserting && !m_recordOpen && !gridOnEmployee();
+    const bool none = !m_inserting && !employeeOpen();
     for (QLineEdit *e : std::as_const(m_edits))
         holdReadOnly(e, none, m_recordHeld[e]);
     for (QWidget *w : std::as_const(m_pageControls))
         if (auto *e = qobject_cast<QLineEdit *>(w))
             holdReadOnly(e, none, m_recordHeld[e]);
+    for (QPushButton *b : {m_ui.remove, m_ui.removePhoto, m_ui.scan, m_ui.locate})
+        b->setEnabled(m_browsing && !none);
+    for (int i = 0; i < static_cast<int>(m_pages.size()); ++i) {
+        const auto &[title, page] = m_pages[static_cast<size_t>(i)];
+        const EmployeePageEntry *entry = employeePage(title);
+        const bool closed = !page || (m_inserting && entry && entry->writesUnderKey);
+        const int index = kRecordPages.size() + i;
+        m_ui.pages->setTabEnabled(index, !closed);
+        // Still shown, but nothing on it acts: the tab's enabling above set the page's own.
+        if (!closed && none)
+            m_ui.pages->widget(index)->setEnabled(false);
+    }
+}
+
+bool EmployeeRegisterWindow::employeeOpen()
+{
+    int estabel = 0, codigo = 0;
+    return openEmployee(&estabel, &codigo);
+}
+
+bool EmployeeRegisterWindow::shownEmployee(int *estabel, int *codigo)
+{
+    const Dataset &f = func();
+    return openEmployee(estabel, codigo) && f.isOpen() && !f.isEmpty()
+           && f.value(QStringLiteral("ESTABEL")).toInt() == *estabel
+           && f.value(QStringLiteral("CODIGO")).toInt() == *codigo;
 }
 
 bool EmployeeRegisterWindow::openEmployee(int *estabel, int *codigo)
@@ -1469,17 +1503,6 @@ void EmployeeRegisterWindow::employeeGone()
     returnToGrid();
 }
 
-void EmployeeRegisterWindow::updatePagesEnabled()
-{
-    holdRecordInputs();
-    for (int i = 0; i < static_cast<int>(m_pages.size()); ++i) {
-        const auto &[title, page] = m_pages[static_cast<size_t>(i)];
-        const EmployeePageEntry *entry = employeePage(title);
-        const bool closed = !page || (m_inserting && entry && entry->writesUnderKey);
-        m_ui.pages->setTabEnabled(kRecordPages.size() + i, !closed);
-    }
-}
-
 void EmployeeRegisterWindow::pageChanged(int index)
 {
     const int other = index - static_cast<int>(kRecordPages.size());
@@ -1493,12 +1516,13 @@ void EmployeeRegisterWindow::pageChanged(int index)
 void EmployeeRegisterWindow::removeEmployee()
 {
     Dataset &f = func();
-    if (!m_ready || isEditState(f) || f.isEmpty())
+    int estabel = 0, codigo = 0;
+    if (!m_ready || isEditState(f) || !shownEmployee(&estabel, &codigo))
         return;
     if (!Messages::confirm(QStringLiteral("Eliminação !!! Confirma ?")))
         return;
-    m_establishment = f.value(QStringLiteral("ESTABEL")).toInt();
-    m_employee = f.value(QStringLiteral("CODIGO")).toInt();
+    m_establishment = estabel;
+    m_employee = codigo;
     try {
         deleteEmployee(company(), m_establishment, m_employee, m_photoFolder);
     } catch (const Error &e) {
@@ -1737,8 +1761,9 @@ QHash<QString, QVariant> EmployeeRegisterWindow::pendingChanges()
 void EmployeeRegisterWindow::recordWritten(int estabel, int codigo)
 {
     Dataset &f = func();
-    const bool wasEditing = isEditState(f);
-    if (wasEditing)
+    // What the edit held is written; the record stays open and the clerk's next change begins
+    // another edit. Nothing of the row as read now is written back unless he changes it.
+    if (isEditState(f))
         f.cancel();
     try {
         f.open();
@@ -1748,11 +1773,8 @@ void EmployeeRegisterWindow::recordWritten(int estabel, int codigo)
         m_ui.count->setText(QString::number(f.recordCount()));
         if (locateGrid(estabel, codigo))
             gridRowChanged();
-        if (f.locate(QStringLiteral("ESTABEL;CODIGO"), {estabel, codigo})) {
+        if (f.locate(QStringLiteral("ESTABEL;CODIGO"), {estabel, codigo}))
             showRecord();
-            if (wasEditing)
-                f.edit();
-        }
     } catch (const Error &e) {
         Messages::error(e.message());
     }
@@ -1773,7 +1795,8 @@ bool EmployeeRegisterWindow::photoPreconditions(bool toStatusBar)
     };
     if (!m_ready || editing())
         return false;
-    if (m_ui.employee->text().trimmed().isEmpty() || func().isEmpty())
+    int estabel = 0, codigo = 0;
+    if (m_ui.employee->text().trimmed().isEmpty() || !shownEmployee(&estabel, &codigo))
         return refuse(toStatusBar ? QStringLiteral("Funcionário ainda não tem Código !!!")
                                   : QStringLiteral("O Funcionário ainda não tem Código ..."));
     if (m_photoFolder.trimmed().isEmpty())
@@ -1795,13 +1818,11 @@ void EmployeeRegisterWindow::reloadRecord(int estabel, int codigo)
 
 void EmployeeRegisterWindow::deletePhoto()
 {
-    Dataset &f = func();
-    if (!m_ready || editing() || f.isEmpty())
+    int estabel = 0, codigo = 0;
+    if (!m_ready || editing() || !shownEmployee(&estabel, &codigo))
         return;
     if (!Messages::confirm(QStringLiteral("ELIMINAÇÃO FOTOGRAFIA !!! Confirma ?")))
         return;
-    const int estabel = f.value(QStringLiteral("ESTABEL")).toInt();
-    const int codigo = f.value(QStringLiteral("CODIGO")).toInt();
     try {
         deleteEmployeePhoto(company(), m_photoFolder, estabel, codigo);
     } catch (const Error &e) {
@@ -1812,11 +1833,9 @@ void EmployeeRegisterWindow::deletePhoto()
 
 void EmployeeRegisterWindow::scanPhoto()
 {
-    if (!photoPreconditions(false))
+    int estabel = 0, codigo = 0;
+    if (!photoPreconditions(false) || !shownEmployee(&estabel, &codigo))
         return;
-    Dataset &f = func();
-    const int estabel = f.value(QStringLiteral("ESTABEL")).toInt();
-    const int codigo = f.value(QStringLiteral("CODIGO")).toInt();
     ScanOutcome outcome;
     {
         // SANE lives only for this press.
@@ -1875,11 +1894,10 @@ void EmployeeRegisterWindow::pickScanner()
 
 void EmployeeRegisterWindow::locatePhoto()
 {
-    if (!photoPreconditions(true))
+    int estabel = 0, codigo = 0;
+    if (!photoPreconditions(true) || !shownEmployee(&estabel, &codigo))
         return;
     Dataset &f = func();
-    const int estabel = f.value(QStringLiteral("ESTABEL")).toInt();
-    const int codigo = f.value(QStringLiteral("CODIGO")).toInt();
     const QString nomeFoto = f.value(QStringLiteral("NOMEFOTO")).toString();
     if (!employeePhotoPath(m_photoFolder, nomeFoto).isEmpty()) {
         if (!Messages::confirm(QStringLiteral("ESTA FOTOGRAFIA JÁ EXISTE !!! Deseja Continuar ?")))

@@ -108,6 +108,10 @@ public:
     // The employee whose record the grid opened, or whose row the grid stands on: what the pages
     // show and write. False with none (an empty grid, a new employee): a page writes nothing then.
     bool openEmployee(int *estabel, int *codigo);
+    // Whether there is such an employee: the one rule for every control that writes or deletes for him.
+    bool employeeOpen();
+    // That employee, when the record (FUNC's current row, and the rows under it) is his.
+    bool shownEmployee(int *estabel, int *codigo);
     // A page found the employee gone (a colleague deleted or renumbered him) and said so: the
     // edit and whatever was typed are dropped, and the register is read again from the grid.
     void employeeGone();
@@ -201,10 +205,11 @@ private:
     void setStatus(const QString &text);
     void setBrowseButtons(bool on);
     void setKeyBoxesEnabled(bool on);
-    void updatePagesEnabled();
-    // With no employee to open (an empty grid) the record's inputs and the pages' take no text by
-    // any way a clerk has: they stay readable but read-only.
-    void holdRecordInputs();
+    // With no employee to open (an empty grid) the record's inputs take no text by any way a clerk
+    // has (they stay readable but read-only), and the buttons and the other pages, which act for
+    // him, are disabled. A page that writes under the key stays closed while a new employee is
+    // created.
+    void holdRecord();
     void pageChanged(int index);
     void afterDetour();
     bool saveBeforeClose();
@@ -244,6 +249,7 @@ private:
     bool m_showing = false;
     bool m_keyAccepted = false; // the new employee's number was accepted
     bool m_recordOpen = false;  // the grid was left on an employee: a change begins his edit
+    bool m_browsing = false;    // the grid has the window: its buttons act
     QString m_filter = QStringLiteral("S");
     int m_establishment = 1;
     int m_employee = 0;

@@ -223,8 +223,17 @@ void FixedTransactionsPage::shown()
 
 void FixedTransactionsPage::recordChanged()
 {
-    if (m_inserting || m_altering || !m_widget->isVisible())
+    if (m_inserting || m_altering)
         return;
+    Dataset &ds = DTFILES().FUNCFIXAS;
+    // No employee's items outlive his record; the next one's are read when he is shown.
+    int estabel = 0, codigo = 0;
+    if (!m_form.shownEmployee(&estabel, &codigo))
+        ds.close();
+    if (!m_widget->isVisible())
+        return;
+    if (!ds.isOpen())
+        reopen(0);
     showSelectedRow();
 }
 
@@ -234,13 +243,14 @@ void FixedTransactionsPage::reopen(int trsnro)
     try {
         if (!DTTABELAS().TRANS.isOpen())
             DTTABELAS().TRANS.open();
-        Dataset &f = m_form.func();
-        if (!f.isOpen() || f.isEmpty()) {
+        // Only the items of the employee the register opened; they follow his record.
+        int estabel = 0, codigo = 0;
+        if (!m_form.shownEmployee(&estabel, &codigo)) {
             ds.close();
             return;
         }
-        ds.setParam(QStringLiteral("ESTABEL"), f.value(QStringLiteral("ESTABEL")));
-        ds.setParam(QStringLiteral("CODIGO"), f.value(QStringLiteral("CODIGO")));
+        ds.setParam(QStringLiteral("ESTABEL"), estabel);
+        ds.setParam(QStringLiteral("CODIGO"), codigo);
         ds.open();
         if (trsnro != 0)
             ds.locate(QStringLiteral("TRSNRO"), trsnro);
@@ -465,10 +475,12 @@ void FixedTransactionsPage::removeTransaction()
         m_ui.grid->setFocus(Qt::OtherFocusReason);
         return;
     }
+    int estabel = 0, codigo = 0;
+    if (!m_form.shownEmployee(&estabel, &codigo) || ds.value(QStringLiteral("ESTABEL")).toInt() != estabel
+        || ds.value(QStringLiteral("CODIGO")).toInt() != codigo)
+        return;
     if (!Messages::confirm(QStringLiteral("ELIMINAÇÃO TRANSACÇÃO !!! Confirma ?")))
         return;
-    const int estabel = ds.value(QStringLiteral("ESTABEL")).toInt();
-    const int codigo = ds.value(QStringLiteral("CODIGO")).toInt();
     const int trsnro = ds.value(QStringLiteral("TRSNRO")).toInt();
     const ChangeAuthor author = m_form.changeAuthor();
     std::optional<QString> logged;

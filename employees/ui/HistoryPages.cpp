@@ -48,6 +48,15 @@ QTableView *readOnlyGrid(QWidget *parent, const QString &name)
     return g;
 }
 
+// The rows a page lists are those of the employee the register opened: his key, or false when
+// there is none or the rows were read for another.
+bool listsOpenEmployee(EmployeeRegisterWindow &form, const Dataset &rows, const QString &estabelParam,
+                       const QString &codigoParam, int *estabel, int *codigo)
+{
+    return rows.isOpen() && !rows.isEmpty() && form.openEmployee(estabel, codigo)
+           && rows.param(estabelParam).toInt() == *estabel && rows.param(codigoParam).toInt() == *codigo;
+}
+
 QVariant numberOrNull(const QString &text)
 {
     const std::optional<double> n = NumberText::toNumber(text.trimmed());
@@ -131,7 +140,8 @@ void HistoryPage::shown()
 
 void HistoryPage::recordChanged()
 {
-    if (m_widget->isVisible())
+    // Hidden, it is read again when shown; but no employee's rows outlive his record.
+    if (m_widget->isVisible() || !m_form.employeeOpen())
         reopen();
 }
 
@@ -144,12 +154,13 @@ void HistoryPage::transactionChanged()
 
 void HistoryPage::reopen()
 {
-    Dataset &f = m_form.func();
     m_history.close();
-    if (!f.isOpen() || f.isEmpty() || m_form.inserting())
+    // Only the history of the employee the register opened.
+    int estabel = 0, codigo = 0;
+    if (!m_form.openEmployee(&estabel, &codigo))
         return;
-    m_history.setParam(QStringLiteral("WEstabel"), f.value(QStringLiteral("ESTABEL")));
-    m_history.setParam(QStringLiteral("WCodigo"), f.value(QStringLiteral("CODIGO")));
+    m_history.setParam(QStringLiteral("WEstabel"), estabel);
+    m_history.setParam(QStringLiteral("WCodigo"), codigo);
     m_history.setParam(QStringLiteral("WTrsNro"), m_transaction);
     try {
         m_history.open();
@@ -160,7 +171,8 @@ void HistoryPage::reopen()
 
 void HistoryPage::changeCategory()
 {
-    if (!m_history.isOpen() || m_history.isEmpty())
+    int estabel = 0, codigo = 0;
+    if (!listsOpenEmployee(m_form, m_history, QStringLiteral("WEstabel"), QStringLiteral("WCodigo"), &estabel, &codigo))
         return;
     Dataset &cat = DTTABELAS().CATEGORIAS;
     try {
@@ -186,9 +198,8 @@ void HistoryPage::changeCategory()
     if (cancelled || !categoria)
         return;
     try {
-        changeHistoryCategory(m_form.company(), m_history.value(QStringLiteral("ESTABEL")).toInt(),
-                              m_history.value(QStringLiteral("CODIGO")).toInt(),
-                              m_history.value(QStringLiteral("ANO")).toInt(), static_cast<int>(*categoria));
+        changeHistoryCategory(m_form.company(), estabel, codigo, m_history.value(QStringLiteral("ANO")).toInt(),
+                              static_cast<int>(*categoria));
     } catch (const Error &e) {
         Messages::error(e.message());
         return;
@@ -340,10 +351,10 @@ void TrainingPage::shown()
 void TrainingPage::recordChanged()
 {
     // The same employee read again keeps an action being typed.
-    Dataset &f = m_form.func();
-    const bool same = f.isOpen() && !f.isEmpty() && m_actions.isOpen()
-                      && m_actions.param(QStringLiteral("WESTABEL")) == f.value(QStringLiteral("ESTABEL"))
-                      && m_actions.param(QStringLiteral("WCODIGO")) == f.value(QStringLiteral("CODIGO"));
+    int estabel = 0, codigo = 0;
+    const bool same = m_form.openEmployee(&estabel, &codigo) && m_actions.isOpen()
+                      && m_actions.param(QStringLiteral("WESTABEL")).toInt() == estabel
+                      && m_actions.param(QStringLiteral("WCODIGO")).toInt() == codigo;
     if (same && m_mode != Mode::None)
         return;
     m_mode = Mode::None;
@@ -352,11 +363,12 @@ void TrainingPage::recordChanged()
 
 void TrainingPage::reopen()
 {
-    Dataset &f = m_form.func();
     m_actions.close();
-    if (f.isOpen() && !f.isEmpty() && !m_form.inserting()) {
-        m_actions.setParam(QStringLiteral("WESTABEL"), f.value(QStringLiteral("ESTABEL")));
-        m_actions.setParam(QStringLiteral("WCODIGO"), f.value(QStringLiteral("CODIGO")));
+    // Only the actions of the employee the register opened.
+    int estabel = 0, codigo = 0;
+    if (m_form.openEmployee(&estabel, &codigo)) {
+        m_actions.setParam(QStringLiteral("WESTABEL"), estabel);
+        m_actions.setParam(QStringLiteral("WCODIGO"), codigo);
         try {
             m_actions.open();
         } catch (const Error &e) {
@@ -415,10 +427,11 @@ void TrainingPage::insertAction()
 
 void TrainingPage::alterAction()
 {
-    if (!flag(m_form, "INSERIR"))
+    if (!flag(m_form, "INSERIR") || !m_form.employeeOpen())
         return;
     enableInputs();
-    if (!m_actions.isOpen() || m_actions.isEmpty())
+    int estabel = 0, codigo = 0;
+    if (!listsOpenEmployee(m_form, m_actions, QStringLiteral("WESTABEL"), QStringLiteral("WCODIGO"), &estabel, &codigo))
         return;
     m_mode = Mode::Edit;
     m_sequence = m_actions.value(QStringLiteral("SEQUENCIAL")).toInt();
@@ -496,14 +509,15 @@ bool TrainingPage::leaveConfirm()
 
 void TrainingPage::removeAction()
 {
-    if (!flag(m_form, "ELIMINAR") || m_mode != Mode::None || !m_actions.isOpen() || m_actions.isEmpty())
+    int estabel = 0, codigo = 0;
+    if (!flag(m_form, "ELIMINAR") || m_mode != Mode::None
+        || !listsOpenEmployee(m_form, m_actions, QStringLiteral("WESTABEL"), QStringLiteral("WCODIGO"), &estabel,
+                              &codigo))
         return;
     if (!Messages::confirm(kMsgEliminacaoFormacao))
         return;
     try {
-        deleteTrainingAction(m_form.company(), m_actions.value(QStringLiteral("ESTABEL")).toInt(),
-                             m_actions.value(QStringLiteral("CODIGO")).toInt(),
-                             m_actions.value(QStringLiteral("SEQUENCIAL")).toInt());
+        deleteTrainingAction(m_form.company(), estabel, codigo, m_actions.value(QStringLiteral("SEQUENCIAL")).toInt());
     } catch (const Error &e) {
         Messages::error(e.message());
         return;

@@ -179,6 +179,8 @@ void SituationPage::reopen()
 
 void SituationPage::lookUpSituation()
 {
+    if (!m_form.employeeOpen())
+        return;
     Dataset &sit = DTTABELAS().SITEMPR;
     if (!sit.isOpen())
         sit.open();
@@ -217,9 +219,13 @@ void SituationPage::situationLeft()
     // The record's own field follows, so the register's save writes the same situation.
     if (QLineEdit *e = m_form.edit(QStringLiteral("SITEMPRESA")))
         e->setText(QString::number(*n));
+    // Only a situation the clerk changed is a change of the record.
     if (f.state() == Dataset::State::Edit) {
-        f.setValue(QStringLiteral("SITEMPRESA"), static_cast<int>(*n));
-        f.setValue(QStringLiteral("ACTUAL"), sit.value(QStringLiteral("ACTIVIDADE")));
+        const QVariant stored = f.value(QStringLiteral("SITEMPRESA"));
+        if (stored.isNull() || stored.toInt() != *n) {
+            f.setValue(QStringLiteral("SITEMPRESA"), static_cast<int>(*n));
+            f.setValue(QStringLiteral("ACTUAL"), sit.value(QStringLiteral("ACTIVIDADE")));
+        }
     }
 }
 

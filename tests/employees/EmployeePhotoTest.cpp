@@ -13,7 +13,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -242,6 +244,46 @@ TEST_F(RegisterPhoto, DeleteEmptiesTheNameAndRemovesTheFileButNeverOutsideTheFol
     EXPECT_TRUE(w.controls().photo->pixmap().isNull());
     w.deletePhoto();
     EXPECT_TRUE(QFile::exists(QDir(s.inst.root()).filePath(QStringLiteral("x.Jpg"))));
+}
+
+// With the grid emptied by a filter the photo's buttons act for nobody: the header shows no photo,
+// "X" deletes none and "&Localizar" writes none, the program's questions answered "Sim" wherever
+// they come. On Ana's row again the same "X" deletes hers.
+TEST_F(RegisterPhoto, AnEmptyGridsPhotoButtonsActForNobody)
+{
+    const QByteArray photo = givePhoto();
+    QTemporaryDir elsewhere;
+    const QString picked = QDir(elsewhere.path()).filePath(QStringLiteral("nova.png"));
+    QImage picture(3, 5, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(picked, "PNG"));
+    zz::employees::EmployeeRegisterWindow w;
+    open(w);
+    w.pickPhotoFile = [&](QWidget *) { return picked; };
+    QTableView *grid = w.controls().grid;
+    employeestest::clickRow(grid, 0);
+    ASSERT_FALSE(w.controls().photo->pixmap().isNull());
+    QTest::keyClick(grid, Qt::Key_F2); // "Só os Inactivos": nobody
+    employeestest::settle();
+    ASSERT_TRUE(w.grid().isEmpty());
+    EXPECT_TRUE(w.controls().photo->pixmap().isNull());
+    const QStringList asked = employeestest::throughTheBoxes(s.messages, true, [&] {
+        QTest::mouseClick(w.controls().removePhoto, Qt::LeftButton);
+        QTest::mouseClick(w.controls().locate, Qt::LeftButton);
+    });
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+    EXPECT_EQ(nomeFoto(), name);
+    EXPECT_EQ(read(inFolder(name)), photo);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{name});
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton);
+    QTest::keyClick(grid, Qt::Key_F1);
+    employeestest::settle();
+    EXPECT_EQ(employeestest::throughTheBoxes(s.messages, true,
+                                             [&] { QTest::mouseClick(w.controls().removePhoto, Qt::LeftButton); }),
+              QStringList{QStringLiteral("ELIMINAÇÃO FOTOGRAFIA !!! Confirma ?")});
+    EXPECT_TRUE(nomeFoto().isEmpty());
+    EXPECT_FALSE(QFile::exists(inFolder(name)));
 }
 
 } // namespace

@@ -259,8 +259,12 @@ TEST_F(RegisterWindow, AnEmptyGridsPagesTakeNothingAndWriteForNobody)
         SCOPED_TRACE(e->objectName().toStdString());
         const QString shown = e->text();
         EXPECT_TRUE(e->isReadOnly());
-        if (menuPaste) {
+        if (menuPaste && e->isEnabled()) {
             EXPECT_FALSE(zz::test::pasteFromContextMenu(e, QStringLiteral("7")));
+        } else if (menuPaste) {
+            // On a page disabled with no employee: a right click opens no menu.
+            QTest::mouseClick(w.windowHandle(), Qt::RightButton, {}, e->mapTo(&w, e->rect().center()));
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         }
         e->setFocus(Qt::MouseFocusReason);
         settle();
@@ -410,6 +414,81 @@ TEST_F(RegisterWindow, PagesWriteNothingForAnEmployeeAColleagueDeleted)
                 EXPECT_EQ(under("FUNCSUBSID") + under("FUNCSITEMPR") + under("FUNC"), 0);
             }
         }
+    }
+}
+
+// After "Gravar" on "Sit.Empresa", the focus still in the situation, the record stays open with
+// nothing to write: a colleague's later change to the row stands when the clerk clicks another
+// employee. So it does where the clerk only passed through the situation (an empty text stored is
+// no change). What the clerk types after "Gravar" is still written.
+TEST_F(RegisterWindow, AfterAPagesWriteAGridClickWritesOnlyWhatTheClerkChanged)
+{
+    employeestest::RegisterPages pages;
+    enum class Clerk { Saves, SavesAndTypes, PassesThrough };
+    struct Case
+    {
+        const char *name;
+        const char *colleague; // his update of Bruno's row
+        Clerk clerk;
+        QStringList stands; // "COLUMN=value" read back after the click
+    };
+    const std::vector<Case> cases{
+        {"the telephone", "TELEFONE = '219999999'", Clerk::Saves, {QStringLiteral("TELEFONE=219999999")}},
+        {"the situation",
+         "SITEMPRESA = 9, ACTUAL = 'D'",
+         Clerk::Saves,
+         {QStringLiteral("SITEMPRESA=9"), QStringLiteral("ACTUAL=D")}},
+        {"the situation passed through",
+         "TELEFONE = '219999999'",
+         Clerk::PassesThrough,
+         {QStringLiteral("TELEFONE=219999999")}},
+        {"the clerk's own change",
+         "TELEFONE = '219999999'",
+         Clerk::SavesAndTypes,
+         {QStringLiteral("MORADA1=Rua Nova, 3")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s.payroll().exec(QStringLiteral("DELETE FROM FUNCSITEMPR"));
+        s.payroll().exec(QStringLiteral("UPDATE FUNC SET TELEFONE = '210000000', SITEMPRESA = NULL, ACTUAL = 'S', "
+                                        "MORADA1 = NULL, EMAIL = '' WHERE CODIGO = 2"));
+        s.messages.shown.clear();
+        zz::employees::EmployeeRegisterWindow w;
+        open(w);
+        employeestest::clickRow(w.controls().grid, 1); // Bruno
+        employeestest::clickTab(w.controls().pages, QStringLiteral("Sit.Empresa"));
+        auto *page = static_cast<zz::employees::SituationPage *>(w.page(QStringLiteral("Sit.Empresa")));
+        QLineEdit *situation = page->controls().situation;
+        QTest::mouseClick(situation, Qt::LeftButton);
+        settle();
+        if (c.clerk != Clerk::PassesThrough) {
+            situation->selectAll();
+            QTest::keyClicks(situation, QStringLiteral("1"));
+            QTest::mouseClick(page->controls().save, Qt::LeftButton);
+            settle();
+            ASSERT_EQ(funcValue(1, 2, "SITEMPRESA"), QStringLiteral("1"));
+        }
+        if (c.clerk == Clerk::SavesAndTypes) {
+            employeestest::clickTab(w.controls().pages, QStringLiteral("Identificação"));
+            QLineEdit *morada = w.edit(QStringLiteral("MORADA1"));
+            QTest::mouseClick(morada, Qt::LeftButton);
+            settle();
+            QTest::keyClicks(morada, QStringLiteral("Rua Nova, 3"));
+        }
+        {
+            auto other = s.inst.company();
+            other->exec(QStringLiteral("UPDATE FUNC SET %1 WHERE ESTABEL = 1 AND CODIGO = 2")
+                            .arg(QString::fromLatin1(c.colleague)));
+        }
+        employeestest::clickRow(w.controls().grid, 0); // Ana
+        EXPECT_FALSE(w.editing());
+        for (const QString &stand : c.stands) {
+            const QString column = stand.section(u'=', 0, 0);
+            EXPECT_EQ(column + u'=' + funcValue(1, 2, column.toLatin1().constData()), stand);
+        }
+        EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+        w.close();
+        settle();
     }
 }
 

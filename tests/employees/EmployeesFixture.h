@@ -16,10 +16,19 @@
 #include "shell/jobs/Rights.h"
 #include "tests/support/TestEnv.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -139,5 +148,76 @@ struct RegisterPages
             zz::employees::unregisterEmployeePage(title);
     }
 };
+
+inline void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+// A clerk's click on a row of a grid.
+inline void clickRow(QTableView *grid, int row)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
+    settle();
+}
+
+// A clerk's click on a notebook's tab.
+inline void clickTab(QTabWidget *pages, const QString &title)
+{
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->tabText(i) == title)
+            QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(i).center());
+    settle();
+}
+
+// A clerk's Alt and a letter where the focus is: the button it names clicks once Qt has shown
+// its press.
+inline void altKey(QWidget *window, Qt::Key key)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : window, key, Qt::AltModifier);
+    const bool released = QTest::qWaitFor(
+        [window] {
+            for (const QAbstractButton *b : window->findChildren<QAbstractButton *>())
+                if (b->isDown())
+                    return false;
+            return true;
+        },
+        2000);
+    EXPECT_TRUE(released);
+    settle();
+}
+
+// The program's own message boxes during `step`: the recorder stands aside and each box is
+// answered with a click on "Yes" (or "No"; a box with one button, on it). The texts shown come back.
+inline QStringList throughTheBoxes(zz::MessageRecorder &recorder, bool yes, const std::function<void()> &step)
+{
+    QStringList shown;
+    QWidget *active = QApplication::activeWindow();
+    zz::Messages::setSink(nullptr);
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        shown << box->text();
+        QAbstractButton *answer = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
+        if (!answer)
+            answer = box->buttons().value(0);
+        QTest::mouseClick(answer, Qt::LeftButton);
+    });
+    poll.start();
+    step();
+    settle();
+    poll.stop();
+    zz::Messages::setSink(&recorder);
+    // The offscreen platform gives the window back its activation only when asked.
+    if (active)
+        QApplication::setActiveWindow(active);
+    settle();
+    return shown;
+}
 
 } // namespace employeestest

@@ -243,6 +243,83 @@ TEST_F(HistoryPagesTest, HistoryPageShowsTheBaseSalaryAndChangesACategoryOnlyWhe
     EXPECT_EQ(sheet.text(6, 5), QStringLiteral("Chefe de Secção"));
 }
 
+// With the grid emptied by a filter nothing on the register acts for the employee it stood on: the
+// record is blank, "&Eliminar" (a click, Alt+E) deletes no one, and "Histórico" lists nothing and
+// its "Procurar" (Insert on its grid) writes no category. On Ana's row again the same steps act for her.
+TEST_F(HistoryPagesTest, AnEmptyGridsButtonsAndHistoryActForNobody)
+{
+    for (int codigo : {1, 2})
+        historyRow(2021, codigo, 1, 4, 100);
+    // The categories' look-up is answered on category 5, and counted; any other is closed.
+    int lookups = 0;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *d = qobject_cast<zz::LookupDialog *>(top);
+            if (!d || !d->isVisible())
+                continue;
+            if (d->grid()->horizontalHeaderItem(1)->text() != QLatin1String("Categoria")) {
+                d->reject();
+                continue;
+            }
+            ++lookups;
+            for (int r = 0; r < d->grid()->rowCount(); ++r)
+                if (d->grid()->item(r, 0)->text() == QLatin1String("5"))
+                    d->grid()->setCurrentCell(r, 0);
+            d->accept();
+        }
+    });
+    watch.start();
+    const QString employees = QStringLiteral("SELECT COUNT(*) FROM FUNC");
+    const QStringList stored = rows();
+    zz::employees::EmployeeRegisterWindow w;
+    auto *p = open<HistoryPage>(w, "Histórico");
+    QTableView *grid = w.controls().grid;
+    QTableView *history = p->controls().historyGrid;
+    employeestest::clickRow(grid, 0); // Ana
+    ASSERT_EQ(w.edit(QStringLiteral("NOME"))->text(), QStringLiteral("Ana"));
+    QTest::keyClick(grid, Qt::Key_F2); // "Só os Inactivos": nobody
+    settle();
+    ASSERT_TRUE(w.grid().isEmpty());
+
+    for (QLineEdit *e : {w.controls().establishment, w.controls().employee, w.edit(QStringLiteral("NOME"))})
+        EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+    EXPECT_FALSE(p->history().isOpen() && !p->history().isEmpty());
+    const QStringList asked = employeestest::throughTheBoxes(s.messages, true, [&] {
+        QTest::mouseClick(w.controls().remove, Qt::LeftButton);
+        employeestest::altKey(&w, Qt::Key_E);
+        // Insert wherever the click on the history grid left the focus.
+        QTest::mouseClick(history->viewport(), Qt::LeftButton);
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &w, Qt::Key_Insert);
+    });
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+    EXPECT_EQ(lookups, 0);
+    EXPECT_EQ(s.count(employees), 2);
+    EXPECT_EQ(rows(), stored);
+
+    // Ana's row again: her history, its category, and her deletion.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton);
+    QTest::keyClick(grid, Qt::Key_F1);
+    settle();
+    ASSERT_EQ(w.edit(QStringLiteral("NOME"))->text(), QStringLiteral("Ana"));
+    EXPECT_EQ(p->history().recordCount(), 1);
+    QTest::mouseClick(history->viewport(), Qt::LeftButton, {},
+                      history->visualRect(history->model()->index(0, 0)).center());
+    QTest::keyClick(history, Qt::Key_Insert);
+    QApplication::setActiveWindow(&w);
+    settle();
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("2021/1/1:5=100"), QStringLiteral("2021/2/1:4=100")}));
+    employeestest::clickRow(grid, 0);
+    EXPECT_EQ(employeestest::throughTheBoxes(s.messages, true, [&] { employeestest::altKey(&w, Qt::Key_E); }),
+              QStringList{QStringLiteral("Eliminação !!! Confirma ?")});
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 1")), 0);
+    EXPECT_EQ(s.count(employees), 1);
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+}
+
 TEST_F(HistoryPagesTest, RebuildWindowAsksAndFollowsTheImportRight)
 {
     movement(2023, 12, 31, 1, 1, 1000);
