@@ -167,7 +167,7 @@ TEST_F(Disciplinary, ADocumentAttachedBesideTheEntrysDeleteGoesWithItOrIsRefused
 {
     auto colleague = s.inst.company();
     const DisciplinaryKey k = key(5, "P", 1);
-    saveEntry(db, k, QStringLiteral("um"));
+    saveEntry(db, k, QStringLiteral("um"), EntryWrite::New);
     {
         test::WriteInBetween del(*colleague, db, QStringLiteral("INSERT INTO FUNCPDISCIPLINAR_DOCS"),
                                  [&](Database &o) { deleteEntry(o, folder, k); });
@@ -179,7 +179,7 @@ TEST_F(Disciplinary, ADocumentAttachedBesideTheEntrysDeleteGoesWithItOrIsRefused
     EXPECT_EQ(docRows(), 0);
     EXPECT_EQ(files(), QStringList());
 
-    saveEntry(db, k, QStringLiteral("um"));
+    saveEntry(db, k, QStringLiteral("um"), EntryWrite::New);
     attachDocument(db, folder, k, source(QStringLiteral("b.pdf")));
     {
         test::WriteInBetween attach(
