@@ -62,6 +62,15 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // A picture the clerk picks, outside the photo folder.
+    QString pickedPicture(const QString &file, const char *format)
+    {
+        const QString path = QDir(elsewhere.path()).filePath(file);
+        QImage picture(3, 5, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        EXPECT_TRUE(picture.save(path, format));
+        return path;
+    }
     // A photo the employee already has: a small picture under the scanned name.
     QByteArray givePhoto()
     {
@@ -73,6 +82,7 @@ protected:
     }
 
     QTemporaryDir settingsDir;
+    QTemporaryDir elsewhere;
     employeestest::EmployeesSession s;
     QString folder;
     QString name;
@@ -128,11 +138,7 @@ TEST_F(RegisterPhoto, AFailedOrCancelledScanOrNoScannerKeepsTheOldPhoto)
 
 TEST_F(RegisterPhoto, APickedFileBecomesThePhotoUnderTheBuiltNameAndReplacesTheOld)
 {
-    QTemporaryDir elsewhere;
-    const QString ana = QDir(elsewhere.path()).filePath(QStringLiteral("ana.BMP"));
-    QImage picture(3, 5, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    ASSERT_TRUE(picture.save(ana, "BMP"));
+    const QString ana = pickedPicture(QStringLiteral("ana.BMP"), "BMP");
     const QByteArray anas = read(ana);
     const QString bmp = zz::employees::photoFileName(zz::session().EmpNroActual, 1, 25, QStringLiteral(".BMP"));
     write(inFolder(bmp), "a leftover");
@@ -252,11 +258,7 @@ TEST_F(RegisterPhoto, DeleteEmptiesTheNameAndRemovesTheFileButNeverOutsideTheFol
 TEST_F(RegisterPhoto, AnEmptyGridsPhotoButtonsActForNobody)
 {
     const QByteArray photo = givePhoto();
-    QTemporaryDir elsewhere;
-    const QString picked = QDir(elsewhere.path()).filePath(QStringLiteral("nova.png"));
-    QImage picture(3, 5, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    ASSERT_TRUE(picture.save(picked, "PNG"));
+    const QString picked = pickedPicture(QStringLiteral("nova.png"), "PNG");
     zz::employees::EmployeeRegisterWindow w;
     open(w);
     w.pickPhotoFile = [&](QWidget *) { return picked; };
@@ -292,11 +294,7 @@ TEST_F(RegisterPhoto, AnEmptyGridsPhotoButtonsActForNobody)
 // is left in the folder, and the register is read again without him.
 TEST_F(RegisterPhoto, APhotoOfAnEmployeeAColleagueDeletedIsRefusedAndTheRegisterReadAgain)
 {
-    QTemporaryDir elsewhere;
-    const QString ana = QDir(elsewhere.path()).filePath(QStringLiteral("ana.png"));
-    QImage picture(3, 5, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    ASSERT_TRUE(picture.save(ana, "PNG"));
+    const QString ana = pickedPicture(QStringLiteral("ana.png"), "PNG");
     zz::employees::EmployeeRegisterWindow w;
     open(w);
     ASSERT_EQ(w.func().value(QStringLiteral("CODIGO")).toInt(), 25);

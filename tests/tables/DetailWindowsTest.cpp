@@ -995,38 +995,63 @@ TEST(DetailWindows, ANewCodeBesideAColleaguesOfTheSameNumberLeavesHisRows)
     }
 }
 
+namespace {
+
+// Answers the real update-error dialog each time it shows, by a click on "Abortar" or "Ignorar";
+// keeps the error text it showed.
+struct DialogAnswerer
+{
+    explicit DialogAnswerer(bool abort)
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this, abort] {
+            auto *d = qobject_cast<zz::UpdateErrorDialog *>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible())
+                return;
+            asked << d->controls().errorText->text();
+            QTest::mouseClick(abort ? d->controls().abort : d->controls().ignore, Qt::LeftButton);
+        });
+        timer.start();
+    }
+    QStringList asked;
+    QTimer timer;
+};
+
+// Shifts 1 and 2 stored.
+void twoShifts(zz::Database &db)
+{
+    storedShift(db);
+    db.exec(QStringLiteral("INSERT INTO TURNOSMAS (CODIGO, DESIGNACAO) VALUES (2, 'Tarde')"));
+}
+
+// The window on shift 1, its designation typed, and shift 1 then deleted by a colleague on his own
+// connection.
+void typeWhileAColleagueDeletesIt(TablesSession &s, RefTableForm &f, const QString &typed)
+{
+    enter(f.controls().grid);
+    ASSERT_TRUE(f.controls().designation->hasFocus());
+    retype(f.controls().designation, typed);
+    colleagueDeletes(*s.inst.company(), QStringLiteral("TURNOSMAS"), QStringLiteral("TURNOSDET"), 1);
+}
+
+} // namespace
+
 // The update-error question as the clerk sees it, the real dialog answered by a click, at a grid
 // move: whatever the answer, the window is in one state after it. The shift stays the row being
 // edited, and the next grid move writes again and asks again; never a grid that moves on to another
 // shift while the refused change waits.
 TEST(ShiftsWindow, AfterTheUpdateErrorQuestionTheNextGridMoveAsksAgain)
 {
-    for (const char *button : {"abort", "ignore"}) {
-        SCOPED_TRACE(button);
+    for (const bool abort : {true, false}) {
+        SCOPED_TRACE(abort ? "abort" : "ignore");
         TablesSession s;
         zz::Database &db = s.payroll();
-        storedShift(db);
-        db.exec(QStringLiteral("INSERT INTO TURNOSMAS (CODIGO, DESIGNACAO) VALUES (2, 'Tarde')"));
+        twoShifts(db);
         OpenForm o(turnosMember());
         RefTableForm &f = o.form;
         zz::Dataset &ds = f.dataset();
-        enter(f.controls().grid);
-        ASSERT_TRUE(f.controls().designation->hasFocus());
-        QTest::keyClicks(f.controls().designation, QStringLiteral("X"));
-        colleagueDeletes(*s.inst.company(), QStringLiteral("TURNOSMAS"), QStringLiteral("TURNOSDET"), 1);
-
-        int asked = 0;
-        QTimer answerer;
-        answerer.setInterval(20);
-        QObject::connect(&answerer, &QTimer::timeout, [&] {
-            auto *d = qobject_cast<zz::UpdateErrorDialog *>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible())
-                return;
-            ++asked;
-            QPushButton *b = std::string(button) == "abort" ? d->controls().abort : d->controls().ignore;
-            QTest::mouseClick(b, Qt::LeftButton);
-        });
-        answerer.start();
+        typeWhileAColleagueDeletesIt(s, f, QStringLiteral("X"));
+        DialogAnswerer answerer(abort);
         const auto oneState = [&] {
             const bool pending = ds.state() != zz::Dataset::State::Browse || ds.updatesPending();
             return !pending || ds.value(QStringLiteral("CODIGO")).toInt() == 1;
@@ -1036,7 +1061,7 @@ TEST(ShiftsWindow, AfterTheUpdateErrorQuestionTheNextGridMoveAsksAgain)
         // The window system gives the window back its activation once the dialog has gone.
         f.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(answerer.asked.size(), 1);
         EXPECT_TRUE(oneState()) << "current shift " << ds.value(QStringLiteral("CODIGO")).toInt();
         EXPECT_FALSE(f.controls().grid->hasFocus());
         EXPECT_EQ(f.controls().designation->text(), QStringLiteral("X"));
@@ -1046,9 +1071,9 @@ TEST(ShiftsWindow, AfterTheUpdateErrorQuestionTheNextGridMoveAsksAgain)
         EXPECT_TRUE(oneState());
         clickRow(f.controls().grid, 1);
         QTest::qWait(100);
-        EXPECT_EQ(asked, 2);
+        EXPECT_EQ(answerer.asked.size(), 2);
         EXPECT_TRUE(oneState()) << "current shift " << ds.value(QStringLiteral("CODIGO")).toInt();
-        answerer.stop();
+        answerer.timer.stop();
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TURNOSMAS")).toInt(), 1);
         EXPECT_TRUE(days(db, 1).isEmpty());
     }
@@ -1084,39 +1109,26 @@ TEST(DetailWindows, OpenedAgainItListsWhatAColleagueWroteMeanwhile)
 // overwritten by the cancelled name on closing.
 TEST(ShiftsWindow, CancelAfterARefusedWriteDropsTheChange)
 {
-    for (const char *button : {"abort", "ignore"}) {
-        SCOPED_TRACE(button);
+    for (const bool abort : {true, false}) {
+        SCOPED_TRACE(abort ? "abort" : "ignore");
         TablesSession s;
         zz::Database &db = s.payroll();
-        storedShift(db);
-        db.exec(QStringLiteral("INSERT INTO TURNOSMAS (CODIGO, DESIGNACAO) VALUES (2, 'Tarde')"));
+        twoShifts(db);
         OpenForm o(turnosMember());
         RefTableForm &f = o.form;
         zz::Dataset &ds = f.dataset();
-        enter(f.controls().grid);
-        ASSERT_TRUE(f.controls().designation->hasFocus());
-        retype(f.controls().designation, QStringLiteral("Mudado"));
-        colleagueDeletes(*s.inst.company(), QStringLiteral("TURNOSMAS"), QStringLiteral("TURNOSDET"), 1);
-
-        QStringList asked;
-        QTimer answerer;
-        answerer.setInterval(20);
-        QObject::connect(&answerer, &QTimer::timeout, [&] {
-            auto *d = qobject_cast<zz::UpdateErrorDialog *>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible())
-                return;
-            asked << d->controls().errorText->text();
-            QTest::mouseClick(std::string(button) == "abort" ? d->controls().abort : d->controls().ignore,
-                              Qt::LeftButton);
-        });
-        answerer.start();
-        clickRow(f.controls().grid, 1);
-        QTest::qWait(100);
-        answerer.stop();
+        typeWhileAColleagueDeletesIt(s, f, QStringLiteral("Mudado"));
+        {
+            DialogAnswerer answerer(abort);
+            clickRow(f.controls().grid, 1);
+            QTest::qWait(100);
+            answerer.timer.stop();
+            ASSERT_EQ(answerer.asked.size(), 1);
+            EXPECT_TRUE(answerer.asked[0].contains(QStringLiteral("O turno 1 já não existe")))
+                << answerer.asked[0].toStdString();
+        }
         f.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-        ASSERT_EQ(asked.size(), 1);
-        EXPECT_TRUE(asked[0].contains(QStringLiteral("O turno 1 já não existe"))) << asked[0].toStdString();
 
         click(f.controls().cancel);
         EXPECT_FALSE(ds.updatesPending());
@@ -1124,7 +1136,6 @@ TEST(ShiftsWindow, CancelAfterARefusedWriteDropsTheChange)
         clickRow(f.controls().grid, 0);
         EXPECT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 2);
         s.inst.company()->exec(QStringLiteral("INSERT INTO TURNOSMAS (CODIGO, DESIGNACAO) VALUES (1, 'Normal')"));
-        s.messages.shown.clear();
         click(f.controls().close);
         EXPECT_FALSE(f.isVisible());
         EXPECT_TRUE(s.messages.confirmed.isEmpty()) << s.messages.confirmed.join(u'|').toStdString();
