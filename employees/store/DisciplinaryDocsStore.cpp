@@ -1,5 +1,6 @@
 #include "employees/store/DisciplinaryDocsStore.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/SqlDialect.h"
 #include "data/StoredRow.h"
@@ -85,6 +86,8 @@ void saveEntry(Database &company, const DisciplinaryKey &key, const QString &mem
         execChanging(company, QStringLiteral("UPDATE FUNCPDISCIPLINAR SET MEMO = ? WHERE ") + kKeyCondition, values,
                      entryNamed(key));
     } else {
+        // Two clerks beginning the same entry: the second sees the first's row, never a second one.
+        company.exec(company.dialect().lockForWrite(QStringLiteral("FUNCPDISCIPLINAR")));
         if (company
                 .scalar(QStringLiteral("SELECT COUNT(*) FROM FUNCPDISCIPLINAR WHERE ") + kKeyCondition, keyValues(key))
                 .toInt()
@@ -165,9 +168,14 @@ QStringList deleteEntryRows(Database &company, const DisciplinaryKey &key)
     if (company.exec(QStringLiteral("DELETE FROM FUNCPDISCIPLINAR WHERE ") + kKeyCondition, keyValues(key)) == 0)
         return {};
     QStringList paths;
-    for (const DisciplinaryDocument &d : entryDocuments(company, key))
-        paths << d.path;
-    company.exec(QStringLiteral("DELETE FROM FUNCPDISCIPLINAR_DOCS WHERE ") + kKeyCondition, keyValues(key));
+    {
+        NativeQuery q(company,
+                      QStringLiteral("DELETE FROM FUNCPDISCIPLINAR_DOCS WHERE ") + kKeyCondition
+                          + QStringLiteral(" RETURNING PATH"),
+                      keyValues(key));
+        while (q.next())
+            paths << q.text(0);
+    }
     t.commit();
     return paths;
 }

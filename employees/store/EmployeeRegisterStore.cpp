@@ -1,5 +1,6 @@
 #include "employees/store/EmployeeRegisterStore.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/StoredRow.h"
@@ -91,12 +92,17 @@ DeletedEmployee deleteEmployeeRows(Database &company, int estabel, int codigo)
     // SQLite: the write lock from the start, so the delete waits its turn rather than failing
     // half-way on a colleague's commit.
     Transaction tx(company, Transaction::ForWrite);
-    QSqlQuery q = company.query(QStringLiteral("SELECT NOMEFOTO FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), key);
-    if (q.next())
-        out.nomeFoto = q.value(0).toString().trimmed();
     // The employee first, the order every write under him takes (holdEmployee): a write that held
-    // him commits before this goes on and its rows go below; one after finds him gone.
-    out.deleted = company.exec(QStringLiteral("DELETE FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), key) > 0;
+    // him commits before this goes on and its rows go below; one after finds him gone. His photo's
+    // name is the one of the row deleted, not one read before a colleague changed it.
+    {
+        NativeQuery q(company, QStringLiteral("DELETE FROM FUNC WHERE ESTABEL = ? AND CODIGO = ? RETURNING NOMEFOTO"),
+                      key);
+        while (q.next()) {
+            out.deleted = true;
+            out.nomeFoto = q.text(0).trimmed();
+        }
+    }
     // Gone already (a colleague's delete): what his number still carries is left as history.
     if (!out.deleted)
         return out;

@@ -183,7 +183,7 @@ TEST_F(Disciplinary, ADocumentAttachedBesideTheEntrysDeleteGoesWithItOrIsRefused
     attachDocument(db, folder, k, source(QStringLiteral("b.pdf")));
     {
         test::WriteInBetween attach(
-            db, *colleague, QStringLiteral("SELECT PAGINA, PATH FROM FUNCPDISCIPLINAR_DOCS"),
+            db, *colleague, QStringLiteral("DELETE FROM FUNCPDISCIPLINAR_DOCS"),
             [&](Database &o) { attachDocument(o, folder, k, source(QStringLiteral("c.pdf"))); });
         deleteEntry(*colleague, folder, k);
         EXPECT_TRUE(attach.started());
@@ -193,6 +193,24 @@ TEST_F(Disciplinary, ADocumentAttachedBesideTheEntrysDeleteGoesWithItOrIsRefused
     EXPECT_FALSE(findEntry(db, k));
     EXPECT_EQ(docRows(), 0);
     EXPECT_EQ(files(), QStringList());
+}
+
+// Two clerks beginning the same new entry, the colleague's save put inside the clerk's: one row,
+// the clerk's, and the colleague is told his was stored by another.
+TEST_F(Disciplinary, TwoNewEntriesOfOneKeyLeaveOneRow)
+{
+    auto colleague = s.inst.company();
+    const DisciplinaryKey k = key(5, "P", 1);
+    {
+        test::WriteInBetween his(*colleague, db, QStringLiteral("INSERT INTO FUNCPDISCIPLINAR (MEMO"),
+                                 [&](Database &o) { saveEntry(o, k, QStringLiteral("dele"), EntryWrite::New); });
+        saveEntry(db, k, QStringLiteral("meu"), EntryWrite::New);
+        EXPECT_TRUE(his.started());
+        EXPECT_TRUE(his.refusal().contains(QStringLiteral("já existe: foi gravado por outro utilizador")))
+            << his.refusal().toStdString();
+    }
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCPDISCIPLINAR")), 1);
+    EXPECT_TRUE(findEntry(db, k)->memo.contains(QLatin1String("meu")));
 }
 
 TEST_F(Disciplinary, DeletingADocumentWhoseFileIsGoneOrOutsideStillTakesTheRow)

@@ -831,6 +831,15 @@ struct DetailWindow
         if (!shifts)
             clickRow(f.controls().grid, 2);
     }
+    // On the user row, its designation typed, and the row then deleted by the colleague.
+    void typeWhileTheColleagueDeletesIt(TablesSession &s, RefTableForm &f, const QString &typed) const
+    {
+        standOnIt(f);
+        enter(f.controls().grid);
+        EXPECT_TRUE(f.controls().designation->hasFocus());
+        retype(f.controls().designation, typed);
+        colleagueDeletes(*colleague(s), header(), detail(), code());
+    }
 };
 
 } // namespace
@@ -930,12 +939,9 @@ TEST(DetailWindows, ARefusedCloseListsWhatIsStoredWhenOpenedAgain)
         w.store(s);
         {
             OpenForm o(w.member());
-            w.standOnIt(o.form);
-            enter(o.form.controls().grid);
-            QTest::keyClicks(o.form.controls().designation, QStringLiteral("X"));
-            std::unique_ptr<zz::Database> other = w.colleague(s);
-            colleagueDeletes(*other, w.header(), w.detail(), w.code());
-            other->exec(QStringLiteral("INSERT INTO %1 (CODIGO, DESIGNACAO) VALUES (9, 'Do colega')").arg(w.header()));
+            w.typeWhileTheColleagueDeletesIt(s, o.form, QStringLiteral("X"));
+            w.colleague(s)->exec(
+                QStringLiteral("INSERT INTO %1 (CODIGO, DESIGNACAO) VALUES (9, 'Do colega')").arg(w.header()));
             click(o.form.controls().close);
             ASSERT_FALSE(o.form.isVisible());
             EXPECT_EQ(s.messages.confirmed, shifts ? QStringList{kMsgSairSemGravar} : QStringList());
@@ -1017,22 +1023,28 @@ struct DialogAnswerer
     QTimer timer;
 };
 
-// Shifts 1 and 2 stored.
-void twoShifts(zz::Database &db)
+// Shifts 1 and 2 stored, the window open on shift 1 with `typed` as its designation, and shift 1
+// then deleted by a colleague on his own connection.
+struct ShiftGoneWhileTyped
 {
-    storedShift(db);
-    db.exec(QStringLiteral("INSERT INTO TURNOSMAS (CODIGO, DESIGNACAO) VALUES (2, 'Tarde')"));
-}
+    explicit ShiftGoneWhileTyped(const QString &typed)
+    {
+        DetailWindow{true}.typeWhileTheColleagueDeletesIt(s, f, typed);
+    }
+    static bool twoShifts(zz::Database &db)
+    {
+        storedShift(db);
+        db.exec(QStringLiteral("INSERT INTO TURNOSMAS (CODIGO, DESIGNACAO) VALUES (2, 'Tarde')"));
+        return true;
+    }
 
-// The window on shift 1, its designation typed, and shift 1 then deleted by a colleague on his own
-// connection.
-void typeWhileAColleagueDeletesIt(TablesSession &s, RefTableForm &f, const QString &typed)
-{
-    enter(f.controls().grid);
-    ASSERT_TRUE(f.controls().designation->hasFocus());
-    retype(f.controls().designation, typed);
-    colleagueDeletes(*s.inst.company(), QStringLiteral("TURNOSMAS"), QStringLiteral("TURNOSDET"), 1);
-}
+    TablesSession s;
+    zz::Database &db = s.payroll();
+    bool stored = twoShifts(db); // before the window reads them
+    OpenForm o{turnosMember()};
+    RefTableForm &f = o.form;
+    zz::Dataset &ds = f.dataset();
+};
 
 } // namespace
 
@@ -1044,38 +1056,32 @@ TEST(ShiftsWindow, AfterTheUpdateErrorQuestionTheNextGridMoveAsksAgain)
 {
     for (const bool abort : {true, false}) {
         SCOPED_TRACE(abort ? "abort" : "ignore");
-        TablesSession s;
-        zz::Database &db = s.payroll();
-        twoShifts(db);
-        OpenForm o(turnosMember());
-        RefTableForm &f = o.form;
-        zz::Dataset &ds = f.dataset();
-        typeWhileAColleagueDeletesIt(s, f, QStringLiteral("X"));
+        ShiftGoneWhileTyped w(QStringLiteral("X"));
         DialogAnswerer answerer(abort);
         const auto oneState = [&] {
-            const bool pending = ds.state() != zz::Dataset::State::Browse || ds.updatesPending();
-            return !pending || ds.value(QStringLiteral("CODIGO")).toInt() == 1;
+            const bool pending = w.ds.state() != zz::Dataset::State::Browse || w.ds.updatesPending();
+            return !pending || w.ds.value(QStringLiteral("CODIGO")).toInt() == 1;
         };
-        clickRow(f.controls().grid, 1);
+        clickRow(w.f.controls().grid, 1);
         QTest::qWait(100);
         // The window system gives the window back its activation once the dialog has gone.
-        f.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        w.f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w.f));
         EXPECT_EQ(answerer.asked.size(), 1);
-        EXPECT_TRUE(oneState()) << "current shift " << ds.value(QStringLiteral("CODIGO")).toInt();
-        EXPECT_FALSE(f.controls().grid->hasFocus());
-        EXPECT_EQ(f.controls().designation->text(), QStringLiteral("X"));
+        EXPECT_TRUE(oneState()) << "current shift " << w.ds.value(QStringLiteral("CODIGO")).toInt();
+        EXPECT_FALSE(w.f.controls().grid->hasFocus());
+        EXPECT_EQ(w.f.controls().designation->text(), QStringLiteral("X"));
         // The clerk's keys go to the designation, and a click on another shift writes again and asks
         // again.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
         EXPECT_TRUE(oneState());
-        clickRow(f.controls().grid, 1);
+        clickRow(w.f.controls().grid, 1);
         QTest::qWait(100);
         EXPECT_EQ(answerer.asked.size(), 2);
-        EXPECT_TRUE(oneState()) << "current shift " << ds.value(QStringLiteral("CODIGO")).toInt();
+        EXPECT_TRUE(oneState()) << "current shift " << w.ds.value(QStringLiteral("CODIGO")).toInt();
         answerer.timer.stop();
-        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TURNOSMAS")).toInt(), 1);
-        EXPECT_TRUE(days(db, 1).isEmpty());
+        EXPECT_EQ(w.db.scalar(QStringLiteral("SELECT COUNT(*) FROM TURNOSMAS")).toInt(), 1);
+        EXPECT_TRUE(days(w.db, 1).isEmpty());
     }
 }
 
@@ -1111,35 +1117,29 @@ TEST(ShiftsWindow, CancelAfterARefusedWriteDropsTheChange)
 {
     for (const bool abort : {true, false}) {
         SCOPED_TRACE(abort ? "abort" : "ignore");
-        TablesSession s;
-        zz::Database &db = s.payroll();
-        twoShifts(db);
-        OpenForm o(turnosMember());
-        RefTableForm &f = o.form;
-        zz::Dataset &ds = f.dataset();
-        typeWhileAColleagueDeletesIt(s, f, QStringLiteral("Mudado"));
+        ShiftGoneWhileTyped w(QStringLiteral("Mudado"));
         {
             DialogAnswerer answerer(abort);
-            clickRow(f.controls().grid, 1);
+            clickRow(w.f.controls().grid, 1);
             QTest::qWait(100);
             answerer.timer.stop();
             ASSERT_EQ(answerer.asked.size(), 1);
             EXPECT_TRUE(answerer.asked[0].contains(QStringLiteral("O turno 1 já não existe")))
                 << answerer.asked[0].toStdString();
         }
-        f.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        w.f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w.f));
 
-        click(f.controls().cancel);
-        EXPECT_FALSE(ds.updatesPending());
-        EXPECT_EQ(listed(f), QStringList{QStringLiteral("2|Tarde")});
-        clickRow(f.controls().grid, 0);
-        EXPECT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 2);
-        s.inst.company()->exec(QStringLiteral("INSERT INTO TURNOSMAS (CODIGO, DESIGNACAO) VALUES (1, 'Normal')"));
-        click(f.controls().close);
-        EXPECT_FALSE(f.isVisible());
-        EXPECT_TRUE(s.messages.confirmed.isEmpty()) << s.messages.confirmed.join(u'|').toStdString();
-        EXPECT_EQ(db.scalar(QStringLiteral("SELECT DESIGNACAO FROM TURNOSMAS WHERE CODIGO = 1")).toString(),
+        click(w.f.controls().cancel);
+        EXPECT_FALSE(w.ds.updatesPending());
+        EXPECT_EQ(listed(w.f), QStringList{QStringLiteral("2|Tarde")});
+        clickRow(w.f.controls().grid, 0);
+        EXPECT_EQ(w.ds.value(QStringLiteral("CODIGO")).toInt(), 2);
+        w.s.inst.company()->exec(QStringLiteral("INSERT INTO TURNOSMAS (CODIGO, DESIGNACAO) VALUES (1, 'Normal')"));
+        click(w.f.controls().close);
+        EXPECT_FALSE(w.f.isVisible());
+        EXPECT_TRUE(w.s.messages.confirmed.isEmpty()) << w.s.messages.confirmed.join(u'|').toStdString();
+        EXPECT_EQ(w.db.scalar(QStringLiteral("SELECT DESIGNACAO FROM TURNOSMAS WHERE CODIGO = 1")).toString(),
                   QStringLiteral("Normal"));
     }
 }
@@ -1159,10 +1159,7 @@ TEST(DetailWindows, AHeaderRefusedOnClosingIsNamed)
         TablesSession s;
         w.store(s);
         OpenForm o(w.member());
-        w.standOnIt(o.form);
-        enter(o.form.controls().grid);
-        retype(o.form.controls().designation, QStringLiteral("Mudado"));
-        colleagueDeletes(*w.colleague(s), w.header(), w.detail(), w.code());
+        w.typeWhileTheColleagueDeletesIt(s, o.form, QStringLiteral("Mudado"));
         click(o.form.controls().close);
         EXPECT_FALSE(o.form.isVisible());
         EXPECT_EQ(s.messages.shown,
